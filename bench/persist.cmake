@@ -1,0 +1,1 @@
+gw_bench(bench_persist bench_persist.cpp gw_persist)

@@ -1,0 +1,54 @@
+// The engine log: spdlog underneath, every line also kept in a capture that tests and the
+// scenario report read. Messages are written verbatim: no pattern is applied to the text.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace spdlog {
+class logger;
+}
+
+namespace gw {
+
+enum class LogLevel { Debug, Info, Warning, Error };
+
+const char* to_string(LogLevel level);
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    Log();
+    ~Log();
+    Log(const Log&) = delete;
+    Log& operator=(const Log&) = delete;
+
+    void debug(std::string_view text) { write(LogLevel::Debug, text); }
+    void info(std::string_view text) { write(LogLevel::Info, text); }
+    void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    void error(std::string_view text) { write(LogLevel::Error, text); }
+    void write(LogLevel level, std::string_view text);
+
+    // Lines at or above this level are captured and echoed (default: Info).
+    void set_level(LogLevel level) { level_ = level; }
+    // Echo every captured line to standard error as "[level] text".
+    void set_echo(bool on);
+
+    // Every captured line so far. Valid until the next write.
+    const std::vector<LogLine>& lines() const { return lines_; }
+    void clear() { lines_.clear(); }
+    bool contains(std::string_view text) const;
+
+private:
+    LogLevel level_ = LogLevel::Info;
+    std::vector<LogLine> lines_;
+    std::shared_ptr<spdlog::logger> logger_;
+};
+
+}  // namespace gw

@@ -1,0 +1,147 @@
+// An engine object: name, tag, layer, active flag, its scene node (parent, ordered children,
+// local position / rotation / scale with world queries) and the components it carries.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/component.hpp"
+#include "platform/host/handle.hpp"
+#include "platform/host/math.hpp"
+
+namespace gw {
+
+class Host;
+
+class Object : public Tracked {
+public:
+    Object(Host& host, std::string name);
+    Object(const Object&) = delete;
+    Object& operator=(const Object&) = delete;
+    ~Object();
+
+    Host& host() const { return *host_; }
+
+    const std::string& name() const { return name_; }
+    void set_name(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void set_tag(std::string t) { tag_ = std::move(t); }
+    bool compare_tag(std::string_view t) const { return tag_ == t; }
+    // [Limits: 0 <= layer <= 31]
+    int layer() const { return layer_; }
+    void set_layer(int layer);
+
+    bool active_self() const { return active_self_; }
+    bool active_in_hierarchy() const { return active_in_hierarchy_; }
+    // Fires on_enable / on_disable of every component whose effective state changes.
+    void set_active(bool on);
+
+    bool survives_scene_loads() const;
+    bool destroyed() const { return destroy_pending_; }
+    bool is_prototype() const { return prototype_; }
+
+    // --- hierarchy ---
+    Object* parent() const { return parent_; }
+    // Keeps the world placement unless keep_world is false (then the local values stay).
+    void set_parent(Object* parent, bool keep_world = true);
+    const std::vector<Object*>& children() const { return children_; }
+    std::size_t child_count() const { return children_.size(); }
+    Object* child(std::size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+    Object* find_child(std::string_view name) const;
+    // Position among the parent's children (0 for a root).
+    int sibling_index() const;
+    // "/Root/Child" within its scene.
+    std::string path() const;
+    Object* root();
+
+    // --- scene node ---
+    const Vec3& local_position() const { return local_position_; }
+    const Quat& local_rotation() const { return local_rotation_; }
+    const Vec3& local_scale() const { return local_scale_; }
+    void set_local_position(const Vec3& p) { local_position_ = p; }
+    void set_local_rotation(const Quat& q) { local_rotation_ = normalized(q); }
+    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+    Vec3 local_euler() const { return to_euler(local_rotation_); }
+    void set_local_euler(const Vec3& deg) { local_rotation_ = from_euler(deg); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossy_scale() const;
+    void set_position(const Vec3& p);
+    void set_rotation(const Quat& q);
+    Vec3 euler() const { return to_euler(rotation()); }
+    void set_euler(const Vec3& deg) { set_rotation(from_euler(deg)); }
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+    // Local point to world and back (position, rotation and scale of every ancestor).
+    Vec3 transform_point(const Vec3& local) const;
+    Vec3 inverse_transform_point(const Vec3& world) const;
+    void look_at(const Vec3& target, const Vec3& up = Vec3::up());
+
+    // --- components ---
+    template <class T, class... A>
+    T& add_component(A&&... args) {
+        return static_cast<T&>(add_component(std::make_unique<T>(std::forward<A>(args)...)));
+    }
+    Component& add_component(std::unique_ptr<Component> c);
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* get_component() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending_) return t;
+        return nullptr;
+    }
+    template <class T>
+    void get_components(std::vector<T*>& out) const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending_) out.push_back(t);
+    }
+    // This object first, then its descendants depth first; `include_inactive` as the engine's.
+    template <class T>
+    T* get_component_in_children(bool include_inactive = false) const {
+        if (include_inactive || active_in_hierarchy_)
+            if (T* t = get_component<T>()) return t;
+        for (Object* c : children_)
+            if (T* t = c->get_component_in_children<T>(include_inactive)) return t;
+        return nullptr;
+    }
+    template <class T>
+    T* get_component_in_parent() const {
+        for (const Object* o = this; o; o = o->parent_)
+            if (T* t = o->get_component<T>()) return t;
+        return nullptr;
+    }
+
+    uint64_t order() const { return order_; }
+
+private:
+    friend class Host;
+    friend class Component;
+
+    void refresh_active();
+    void refresh_components();
+
+    Host* host_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool active_self_ = true;
+    bool active_in_hierarchy_ = true;
+    bool awake_ = false;  // built and handed to the frame; hooks run only from then on
+    bool prototype_ = false;
+    bool destroy_pending_ = false;
+    bool freed_ = false;
+    int scene_ = 0;  // 0: survives scene loads; otherwise the serial of the scene that made it
+    uint64_t order_ = 0;
+    Object* parent_ = nullptr;
+    std::vector<Object*> children_;
+    Vec3 local_position_{};
+    Quat local_rotation_{};
+    Vec3 local_scale_ = Vec3::one();
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace gw

@@ -1,0 +1,1 @@
+gw_library(gw_persist platform/persist SQLite::SQLite3 PkgConfig::TOMLPP)

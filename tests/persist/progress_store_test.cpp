@@ -1,0 +1,249 @@
+#include "platform/persist/progress_store.hpp"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "persist/temp_dir.hpp"
+#include "platform/persist/atomic_file.hpp"
+
+namespace gw::persist {
+namespace {
+
+using Kind = ProgressStore::Kind;
+
+class ProgressStoreTest : public ::testing::Test {
+protected:
+    ProgressStore open() { return ProgressStore::open(db_file_); }
+
+    // Runs SQL through a separate connection, as another program touching the file would.
+    void raw_sql(const char* sql) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(db_file_.c_str(), &db), SQLITE_OK);
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << error;
+        sqlite3_free(error);
+        sqlite3_close(db);
+    }
+
+    testing::TempDir dir_;
+    std::filesystem::path db_file_ = dir_.path() / "prefs.sqlite";
+};
+
+TEST_F(ProgressStoreTest, ValuesRoundTripBitExactAcrossRestart) {
+    const int32_t ints[] = {std::numeric_limits<int32_t>::min(), -1, 0, 1, 42,
+                            std::numeric_limits<int32_t>::max()};
+    const float floats[] = {0.f,
+                            -0.f,
+                            0.1f,
+                            -2.5f,
+                            3.4028235e38f,
+                            std::numeric_limits<float>::denorm_min(),
+                            -std::numeric_limits<float>::infinity(),
+                            std::bit_cast<float>(uint32_t{0x7fc01234})};  // NaN with a payload
+    auto int_key = [](std::size_t n) { return "int." + std::to_string(n); };
+    auto float_key = [](std::size_t n) { return "float." + std::to_string(n); };
+
+    auto check = [&](const ProgressStore& store) {
+        for (std::size_t n = 0; n < std::size(ints); ++n) {
+            EXPECT_EQ(store.get_int(int_key(n), 7), ints[n]) << int_key(n);
+        }
+        for (std::size_t n = 0; n < std::size(floats); ++n) {
+            EXPECT_EQ(std::bit_cast<uint32_t>(store.get_float(float_key(n), 7.f)),
+                      std::bit_cast<uint32_t>(floats[n]))
+                << float_key(n);
+        }
+    };
+    {
+        ProgressStore store = open();
+        for (std::size_t n = 0; n < std::size(ints); ++n) store.set_int(int_key(n), ints[n]);
+        for (std::size_t n = 0; n < std::size(floats); ++n) store.set_float(float_key(n), floats[n]);
+        check(store);
+    }
+    check(open());  // from disk, as after the game restarts
+}
+
+TEST_F(ProgressStoreTest, MissingKeysReadAsCallersDefault) {
+    ProgressStore store = open();
+    EXPECT_EQ(store.get_int("never.set"), 0);
+    EXPECT_EQ(store.get_int("never.set", -5), -5);
+    EXPECT_EQ(store.get_float("never.set"), 0.f);
+    EXPECT_EQ(store.get_float("never.set", 1.5f), 1.5f);
+    EXPECT_EQ(store.find("never.set"), std::nullopt);
+    EXPECT_TRUE(store.entries().empty());
+    // A near-miss on either side of a stored key must not match it.
+    store.set_int("level", 3);
+    EXPECT_EQ(store.get_int("leve", -1), -1);
+    EXPECT_EQ(store.get_int("levels", -1), -1);
+}
+
+TEST_F(ProgressStoreTest, SetOfOtherKindReplacesEntryAndKind) {
+    {
+        ProgressStore store = open();
+        store.set_int("to.float", 5);
+        store.set_float("to.float", 2.5f);
+        store.set_float("to.int", 2.5f);
+        store.set_int("to.int", 5);
+
+        EXPECT_EQ(store.get_int("to.float", -1), -1);
+        EXPECT_EQ(store.get_float("to.float", -1.f), 2.5f);
+        EXPECT_EQ(store.get_float("to.int", -1.f), -1.f);
+        EXPECT_EQ(store.get_int("to.int", -1), 5);
+    }
+    ProgressStore store = open();
+    auto a = store.find("to.float");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->kind, Kind::Float);
+    EXPECT_EQ(a->f, 2.5f);
+    EXPECT_EQ(a->i, 0);
+    auto b = store.find("to.int");
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->kind, Kind::Int);
+    EXPECT_EQ(b->i, 5);
+    EXPECT_EQ(store.get_int("to.float", -1), -1);
+    EXPECT_EQ(store.entries().size(), 2u);
+}
+
+TEST_F(ProgressStoreTest, EntriesSortedByKey) {
+    ProgressStore store = open();
+    store.set_int("zombies.killed", 10);
+    store.set_float("audio.volume", 0.75f);
+    store.set_int("level", 2);
+    store.set_int("zombies.killed", 11);
+
+    auto check = [](const std::vector<ProgressStore::Entry>& all) {
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_EQ(all[0].key, "audio.volume");
+        EXPECT_EQ(all[0].kind, Kind::Float);
+        EXPECT_EQ(all[0].f, 0.75f);
+        EXPECT_EQ(all[1].key, "level");
+        EXPECT_EQ(all[2].key, "zombies.killed");
+        EXPECT_EQ(all[2].i, 11);
+    };
+    check(store.entries());
+    check(open().entries());
+}
+
+TEST_F(ProgressStoreTest, SetIsOnDiskBeforeItReturns) {
+    ProgressStore writer = open();
+    writer.set_int("coins", 120);
+    writer.set_float("best.time", 61.25f);
+    // A second handle while the first stays open reads only what reached the database.
+    ProgressStore reader = open();
+    EXPECT_EQ(reader.get_int("coins"), 120);
+    EXPECT_EQ(reader.get_float("best.time"), 61.25f);
+}
+
+TEST_F(ProgressStoreTest, OddKeysAreStoredVerbatim) {
+    const std::string keys[] = {"",
+                                "it's",
+                                "\"quoted\"",
+                                "a'); DROP TABLE prefs; --",
+                                "semi;colon",
+                                "%_* wildcards",
+                                "\xd0\xba\xd0\xbb\xd1\x8e\xd1\x87",
+                                std::string("nul\0inside", 10)};
+    {
+        ProgressStore store = open();
+        for (std::size_t n = 0; n < std::size(keys); ++n) {
+            store.set_int(keys[n], static_cast<int32_t>(n + 1));
+        }
+    }
+    ProgressStore store = open();
+    EXPECT_EQ(store.entries().size(), std::size(keys));
+    for (std::size_t n = 0; n < std::size(keys); ++n) {
+        EXPECT_EQ(store.get_int(keys[n]), static_cast<int32_t>(n + 1)) << keys[n];
+    }
+    EXPECT_EQ(store.get_int("nul"), 0);
+}
+
+TEST_F(ProgressStoreTest, FailedWriteLeavesCacheMatchingDisk) {
+    {
+        ProgressStore store = open();
+        store.set_int("boom", 1);
+        // Another program adds a trigger that refuses the next write of this key.
+        raw_sql(
+            "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'boom' "
+            "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+        try {
+            store.set_float("boom", 2.f);
+            ADD_FAILURE() << "set did not fail";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find("disk says no"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find("boom"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(store.get_int("boom"), 1);
+        EXPECT_EQ(store.get_float("boom", -1.f), -1.f);
+        EXPECT_THROW(store.set_int("boom", 3), StoreError);
+        EXPECT_EQ(store.get_int("boom"), 1);
+        // The statement stays usable for other keys.
+        store.set_int("other", 4);
+        EXPECT_EQ(store.entries().size(), 2u);
+    }
+    ProgressStore store = open();
+    EXPECT_EQ(store.get_int("boom"), 1);
+    EXPECT_EQ(store.get_int("other"), 4);
+}
+
+TEST_F(ProgressStoreTest, DamagedFileIsReportedAndKept) {
+    const std::string garbage = std::string(4096, 'G') + "not a database";
+    write_file_atomic(db_file_, garbage);
+    try {
+        open();
+        ADD_FAILURE() << "opening garbage did not fail";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(db_file_.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("not a database"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(read_file(db_file_), garbage);
+}
+
+TEST_F(ProgressStoreTest, ForeignEntriesAreReportedNotGuessed) {
+    open().set_int("fine", 1);
+    const char* bad_rows[] = {
+        "INSERT INTO prefs VALUES('bad.kind', 7, 1)",
+        "INSERT INTO prefs VALUES('too.big', 0, 4294967296)",
+        "INSERT INTO prefs VALUES('float.bits', 1, -1)",
+        "INSERT INTO prefs VALUES('text.value', 0, 'seven')",
+    };
+    for (const char* row : bad_rows) {
+        SCOPED_TRACE(row);
+        raw_sql(row);
+        try {
+            open();
+            ADD_FAILURE() << "no error";
+        } catch (const StoreError& e) {
+            EXPECT_NE(std::string(e.what()).find(db_file_.string()), std::string::npos);
+        }
+        raw_sql("DELETE FROM prefs WHERE key <> 'fine'");
+    }
+    EXPECT_EQ(open().get_int("fine"), 1);
+}
+
+TEST_F(ProgressStoreTest, MissingFolderIsAnError) {
+    try {
+        ProgressStore::open(dir_.path() / "no" / "prefs.sqlite");
+        ADD_FAILURE() << "no error";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find("no/prefs.sqlite"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(ProgressStoreTest, MovedStoreKeepsWorking) {
+    ProgressStore first = open();
+    first.set_int("a", 1);
+    ProgressStore second = std::move(first);
+    second.set_int("b", 2);
+    ProgressStore third = ProgressStore::open(dir_.path() / "other.sqlite");
+    third = std::move(second);
+    third.set_int("c", 3);
+    EXPECT_EQ(third.get_int("a") + third.get_int("b") + third.get_int("c"), 6);
+    EXPECT_EQ(open().entries().size(), 3u);
+}
+
+}  // namespace
+}  // namespace gw::persist

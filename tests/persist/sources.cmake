@@ -1,0 +1,1 @@
+gw_test(test_persist persist gw_persist)
