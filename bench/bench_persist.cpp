@@ -16,7 +16,7 @@ using gw::persist::ProgressStore;
 
 // A scratch folder under the system temp folder, removed with its content.
 class ScratchDir {
-public:
+  public:
     ScratchDir() {
         std::string pattern = std::filesystem::temp_directory_path() / "gw-bench-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -28,7 +28,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

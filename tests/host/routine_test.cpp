@@ -176,7 +176,9 @@ TEST(Routine, ARoutineMayEndItsOwnComponent) {
         EXPECT_EQ(s.steps, 2);
         EXPECT_EQ(h.scheduler().live_count(), 0u);
         h.run_frames(3);
-        if (disable) EXPECT_EQ(s.steps, 2);
+        if (disable) {
+            EXPECT_EQ(s.steps, 2);
+        }
         EXPECT_TRUE(h.log().lines().empty());
     }
 }

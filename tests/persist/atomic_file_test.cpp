@@ -148,8 +148,8 @@ TEST(AtomicFile, WriteIntoReadOnlyFolderFails) {
     const auto locked = dir.path() / "locked";
     std::filesystem::create_directory(locked);
     write_file_atomic(locked / "save.json", "old");
-    std::filesystem::permissions(locked, std::filesystem::perms::owner_read |
-                                             std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     try {
         write_file_atomic(locked / "save.json", "new");
         ADD_FAILURE() << "write did not fail";

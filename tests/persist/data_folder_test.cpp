@@ -16,7 +16,7 @@ using testing::TempDir;
 
 // Sets (or unsets, for nullopt) an environment variable for one scope.
 class ScopedEnv {
-public:
+  public:
     ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
         if (value) {
@@ -33,7 +33,7 @@ public:
         }
     }
 
-private:
+  private:
     const char* name_;
     std::optional<std::string> old_;
 };
@@ -80,10 +80,12 @@ TEST(DataFolder, PrepareCreatesFolderAndRemovesOnlyStrayTemps) {
     ASSERT_TRUE(std::filesystem::is_directory(dir));
 
     const char* strays[] = {".prefs.sqlite.tmp-a1B2c3", ".save.json.tmp-000000"};
-    const char* keepers[] = {"prefs.sqlite", "save.json", ".hidden", "save.json.tmp-a1B2c3",
-                             ".save.json.tmp-abc", ".tmp-abcdef"};
-    for (const char* name : strays) write_file_atomic(dir / name, "stray");
-    for (const char* name : keepers) write_file_atomic(dir / name, "keep");
+    const char* keepers[] = {"prefs.sqlite",         "save.json",          ".hidden",
+                             "save.json.tmp-a1B2c3", ".save.json.tmp-abc", ".tmp-abcdef"};
+    for (const char* name : strays)
+        write_file_atomic(dir / name, "stray");
+    for (const char* name : keepers)
+        write_file_atomic(dir / name, "keep");
     // A folder with a temp-like name is not something we wrote.
     std::filesystem::create_directory(dir / ".level.tmp-qwerty");
     // Nor is a link; the file it points to must survive too.
@@ -93,8 +95,10 @@ TEST(DataFolder, PrepareCreatesFolderAndRemovesOnlyStrayTemps) {
 
     prepare_data_dir(dir);
 
-    for (const char* name : strays) EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
-    for (const char* name : keepers) EXPECT_EQ(read_file(dir / name), "keep") << name;
+    for (const char* name : strays)
+        EXPECT_FALSE(std::filesystem::exists(dir / name)) << name;
+    for (const char* name : keepers)
+        EXPECT_EQ(read_file(dir / name), "keep") << name;
     EXPECT_TRUE(std::filesystem::is_directory(dir / ".level.tmp-qwerty"));
     EXPECT_TRUE(std::filesystem::is_symlink(dir / ".link.tmp-zzzzzz"));
     EXPECT_EQ(read_file(outside), "precious");

@@ -3,13 +3,33 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <new>
 
 #include "persist/temp_dir.hpp"
 #include "platform/persist/atomic_file.hpp"
+
+// Counts every heap allocation in this test program, to show that reads allocate nothing.
+namespace {
+std::atomic<std::size_t> g_allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    ++g_allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace gw::persist {
 namespace {
@@ -17,7 +37,7 @@ namespace {
 using Kind = ProgressStore::Kind;
 
 class ProgressStoreTest : public ::testing::Test {
-protected:
+  protected:
     ProgressStore open() { return ProgressStore::open(db_file_); }
 
     // Runs SQL through a separate connection, as another program touching the file would.
@@ -60,8 +80,10 @@ TEST_F(ProgressStoreTest, ValuesRoundTripBitExactAcrossRestart) {
     };
     {
         ProgressStore store = open();
-        for (std::size_t n = 0; n < std::size(ints); ++n) store.set_int(int_key(n), ints[n]);
-        for (std::size_t n = 0; n < std::size(floats); ++n) store.set_float(float_key(n), floats[n]);
+        for (std::size_t n = 0; n < std::size(ints); ++n)
+            store.set_int(int_key(n), ints[n]);
+        for (std::size_t n = 0; n < std::size(floats); ++n)
+            store.set_float(float_key(n), floats[n]);
         check(store);
     }
     check(open());  // from disk, as after the game restarts
@@ -79,6 +101,25 @@ TEST_F(ProgressStoreTest, MissingKeysReadAsCallersDefault) {
     store.set_int("level", 3);
     EXPECT_EQ(store.get_int("leve", -1), -1);
     EXPECT_EQ(store.get_int("levels", -1), -1);
+}
+
+TEST_F(ProgressStoreTest, CachedReadsDoNotAllocate) {
+    ProgressStore store = open();
+    // Longer than any small-string buffer, so building a std::string from it would allocate.
+    const std::string hit = "achievements.zombie_slayer.progress";
+    const std::string miss = "achievements.zombie_slayer.progresS";
+    store.set_int(hit, 9);
+    store.set_float("audio.music_volume_for_the_main_menu", 0.5f);
+
+    int64_t sum = 0;
+    const std::size_t before = g_allocations.load();
+    for (int n = 0; n < 100; ++n) {
+        sum += store.get_int(hit) + store.get_int(miss, 1);
+        sum += static_cast<int64_t>(store.get_float("audio.music_volume_for_the_main_menu") * 2);
+        sum += static_cast<int64_t>(store.get_float(hit, 3.f));
+    }
+    EXPECT_EQ(g_allocations.load(), before);
+    EXPECT_EQ(sum, 100 * (9 + 1 + 1 + 3));
 }
 
 TEST_F(ProgressStoreTest, SetOfOtherKindReplacesEntryAndKind) {

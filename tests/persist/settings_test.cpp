@@ -68,8 +68,8 @@ test_mode = false
     EXPECT_EQ(s.get_string("net.probe_address"), "https://www.google.com/");
 
     // Dotted and inline-table spellings mean the same thing in TOML.
-    Settings t = Settings::from_toml_text("ui.locale = \"de_DE\"\nads = { test_mode = false }",
-                                          "inline");
+    Settings t =
+        Settings::from_toml_text("ui.locale = \"de_DE\"\nads = { test_mode = false }", "inline");
     EXPECT_EQ(t.get_string("ui.locale"), "de_DE");
     EXPECT_FALSE(t.get_bool("ads.test_mode"));
 }

@@ -1,4 +1,5 @@
-// A fresh folder under the system temp folder for one test, removed with everything in it.
+// Scratch folders for the persistence tests: each test gets a fresh folder under the
+// system temp folder, removed with everything in it when the test ends.
 #pragma once
 
 #include <stdlib.h>
@@ -10,7 +11,7 @@
 namespace gw::persist::testing {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern = (std::filesystem::temp_directory_path() / "gw-persist-XXXXXX");
         if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
@@ -24,7 +25,7 @@ public:
     }
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

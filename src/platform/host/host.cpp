@@ -200,6 +200,36 @@ Object& Host::instantiate(const Object& original, const Vec3& position, const Qu
     return root;
 }
 
+Object& Host::instantiate_unawake(const Object& original, Object* parent) {
+    std::unordered_map<const Tracked*, Tracked*> copies;
+    std::vector<Object*> made;
+    clone_tree(original, parent, copies, made);
+    if (cloner_)
+        for (Object* o : made)
+            for (auto& c : o->components_) cloner_->remap(*c, copies);
+    return *made.front();
+}
+
+void Host::discard(Object& root) {
+    assert(!root.awake_);
+    std::vector<Object*> tree;
+    auto collect = [&](auto& self, Object& o) -> void {
+        tree.push_back(&o);
+        for (Object* ch : o.children_) self(self, *ch);
+    };
+    collect(collect, root);
+    if (root.parent_) {
+        auto& sib = root.parent_->children_;
+        sib.erase(std::find(sib.begin(), sib.end(), &root));
+        root.parent_ = nullptr;
+    }
+    for (Object* o : tree) {
+        for (auto& c : o->components_) c->stop_all_routines();
+        free_object(*o);
+    }
+    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->freed_; });
+}
+
 void Host::clone_tree(const Object& src, Object* parent,
                       std::unordered_map<const Tracked*, Tracked*>& copies,
                       std::vector<Object*>& made) {
@@ -423,18 +453,26 @@ void Host::carry_out_scene_load() {
     }
 }
 
-void Host::unload_scene() {
-    for (auto& o : objects_)
-        if (!o->parent_ && !o->survives_scene_loads() && !o->prototype_) mark_destroy(*o);
-    run_deferred_destroys();
-}
-
 void Host::activate_scene(const std::string& name, std::unique_ptr<PreparedScene> prepared) {
-    unload_scene();
+    // Build first, so a scene that fails leaves the current one running untouched.
+    int old_serial = scene_serial_;
+    scene_serial_ = next_serial_++;
+    std::vector<Object*> made;
+    try {
+        made = prepared->build(*this);
+    } catch (const std::exception& e) {
+        scene_serial_ = old_serial;
+        log_.error("scene \"" + name + "\" could not be loaded: " + e.what());
+        return;
+    }
+    int new_serial = scene_serial_;
+    for (auto& o : objects_)
+        if (!o->parent_ && o->scene_ != 0 && o->scene_ != new_serial && !o->prototype_)
+            mark_destroy(*o);
+    run_deferred_destroys();
     for (Service* s : service_order_) s->on_scene_unloaded();
-    ++scene_serial_;
     active_scene_ = name;
-    awaken_trees(prepared->build(*this));
+    awaken_trees(made);
     for (Service* s : service_order_) s->on_scene_loaded();
 }
 

@@ -146,6 +146,10 @@ public:
     Object& instantiate(const Object& original, Object* parent = nullptr);
     Object& instantiate(const Object& original, const Vec3& position, const Quat& rotation,
                         Object* parent = nullptr);
+    // A copy that is not yet awake (scene building); awaken() hands it to the frame.
+    Object& instantiate_unawake(const Object& original, Object* parent = nullptr);
+    // Frees a tree that never woke (a scene or template that failed to build): no hooks run.
+    void discard(Object& root);
     // Deferred to the end of the frame (step 8): components get on_disable, then on_destroy.
     void destroy(Object& o);
     void destroy(Component& c);
@@ -242,7 +246,6 @@ private:
     void compact();
     void carry_out_scene_load();
     void activate_scene(const std::string& name, std::unique_ptr<PreparedScene> prepared);
-    void unload_scene();
     std::optional<std::string> scene_name(int index) const;
     void clone_tree(const Object& src, Object* parent,
                     std::unordered_map<const Tracked*, Tracked*>& copies,
@@ -266,7 +269,8 @@ private:
     SceneSource* scene_source_ = nullptr;
     std::vector<std::string> build_list_;
     std::string active_scene_;
-    int scene_serial_ = 0;
+    int scene_serial_ = 1;
+    int next_serial_ = 2;
     std::optional<std::string> pending_load_;
     std::shared_ptr<AsyncLoad> pending_async_;
 

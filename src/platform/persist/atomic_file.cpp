@@ -23,7 +23,7 @@ std::string describe(const std::filesystem::path& file, std::string_view step, i
 
 // Closes the descriptor on every path out, so error returns cannot leak it.
 class Fd {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
@@ -39,7 +39,7 @@ public:
         return result == 0 ? 0 : errno;
     }
 
-private:
+  private:
     int fd_;
 };
 
@@ -70,7 +70,9 @@ FileError::FileError(std::filesystem::path file, std::string_view step, int os_e
       file_(std::move(file)),
       os_error_(os_error) {}
 
-void set_write_faults_for_testing(const WriteFaults& faults) { g_faults = faults; }
+void set_write_faults_for_testing(const WriteFaults& faults) {
+    g_faults = faults;
+}
 
 bool is_atomic_temp_name(std::string_view filename) {
     constexpr std::string_view marker = ".tmp-";
@@ -98,7 +100,7 @@ void write_file_atomic(const std::filesystem::path& file, std::string_view bytes
     if (fd.get() < 0) throw FileError(file, "cannot create temp file", errno);
 
     auto fail = [&](std::string_view step, int err) {
-
+        ::unlink(temp.c_str());
         throw FileError(file, step, err);
     };
 
@@ -109,12 +111,14 @@ void write_file_atomic(const std::filesystem::path& file, std::string_view bytes
     if (int err = fd.close_now()) fail("cannot close temp file", err);
 
     if (g_faults.fail_rename) fail("cannot rename temp file over target", EIO);
-    if (::rename(temp.c_str(), file.c_str()) != 0) fail("cannot rename temp file over target", errno);
+    if (::rename(temp.c_str(), file.c_str()) != 0)
+        fail("cannot rename temp file over target", errno);
 
     // The rename itself is only durable once the folder entry is synced.
     Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.get() < 0) throw FileError(file, "replaced, but cannot open folder to sync", errno);
-    if (::fsync(dir_fd.get()) != 0) throw FileError(file, "replaced, but cannot sync folder", errno);
+    if (::fsync(dir_fd.get()) != 0)
+        throw FileError(file, "replaced, but cannot sync folder", errno);
 }
 
 std::optional<std::string> read_file(const std::filesystem::path& file) {

@@ -15,14 +15,14 @@ namespace gw::persist {
 
 // A file operation failed. what() names the file, the step and the OS error text.
 class FileError : public std::runtime_error {
-public:
+  public:
     FileError(std::filesystem::path file, std::string_view step, int os_error);
 
     const std::filesystem::path& file() const { return file_; }
     // The errno value of the failure (EIO for an injected test fault).
     int os_error() const { return os_error_; }
 
-private:
+  private:
     std::filesystem::path file_;
     int os_error_;
 };

@@ -41,7 +41,7 @@ void prepare_data_dir(const std::filesystem::path& dir) {
         throw FileError(dir, "not a folder", ec ? ec.value() : ENOTDIR);
     }
 
-    // Collect first, remove after: removing while iterating is unspecified.
+    // Collect first, remove after: removing entries while iterating may skip or repeat some.
     std::vector<std::filesystem::path> strays;
     std::filesystem::directory_iterator it(dir, ec);
     if (ec) throw FileError(dir, "cannot list folder", ec.value());

@@ -42,7 +42,9 @@ void ProgressStore::DbClose::operator()(sqlite3* db) const {
     sqlite3_close_v2(db);
 }
 
-void ProgressStore::StmtFinalize::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+void ProgressStore::StmtFinalize::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
 
 ProgressStore::ProgressStore(ProgressStore&&) noexcept = default;
 ProgressStore& ProgressStore::operator=(ProgressStore&&) noexcept = default;
@@ -58,9 +60,9 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
     };
 
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(store.file_name_.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc =
+        sqlite3_open_v2(store.file_name_.c_str(), &raw,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     store.db_.reset(raw);  // owned even on failure, so it gets closed
     if (rc != SQLITE_OK) throw fail("open");
     sqlite3_busy_timeout(store.db_.get(), kBusyTimeoutMs);
@@ -97,17 +99,19 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
     std::unique_ptr<sqlite3_stmt, StmtFinalize> select(raw_stmt);
     while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* s = select.get();
-        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-        std::string key_text(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
+        // Types first: reading a column as text may convert it, and then its type is lost.
         const bool typed = sqlite3_column_type(s, 0) == SQLITE_TEXT &&
                            sqlite3_column_type(s, 1) == SQLITE_INTEGER &&
                            sqlite3_column_type(s, 2) == SQLITE_INTEGER;
+        const char* key = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key_text(key ? key : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
         const int64_t kind = sqlite3_column_int64(s, 1);
         const int64_t value = sqlite3_column_int64(s, 2);
         // Refuse rows this code could not have written rather than guess what they meant.
         if (typed && kind == kKindInt && value >= std::numeric_limits<int32_t>::min() &&
             value <= std::numeric_limits<int32_t>::max()) {
-            store.cache_.push_back({std::move(key_text), Kind::Int, static_cast<int32_t>(value), 0.f});
+            store.cache_.push_back(
+                {std::move(key_text), Kind::Int, static_cast<int32_t>(value), 0.f});
         } else if (typed && kind == kKindFloat && value >= 0 &&
                    value <= std::numeric_limits<uint32_t>::max()) {
             float f = std::bit_cast<float>(static_cast<uint32_t>(value));
@@ -143,9 +147,13 @@ float ProgressStore::get_float(std::string_view key, float def) const {
     return e != nullptr && e->kind == Kind::Float ? e->f : def;
 }
 
-void ProgressStore::set_int(std::string_view key, int32_t v) { put(key, Kind::Int, v, 0.f); }
+void ProgressStore::set_int(std::string_view key, int32_t v) {
+    put(key, Kind::Int, v, 0.f);
+}
 
-void ProgressStore::set_float(std::string_view key, float v) { put(key, Kind::Float, 0, v); }
+void ProgressStore::set_float(std::string_view key, float v) {
+    put(key, Kind::Float, 0, v);
+}
 
 void ProgressStore::put(std::string_view key, Kind kind, int32_t i, float f) {
     auto pos = static_cast<std::size_t>(
@@ -172,8 +180,8 @@ void ProgressStore::put(std::string_view key, Kind kind, int32_t i, float f) {
     // The key binding points into the caller's buffer; drop it before that goes away.
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) {
-        throw StoreError("cannot save '" + std::string(key) + "' to progress store '" +
-                         file_name_ + "': " + message);
+        throw StoreError("cannot save '" + std::string(key) + "' to progress store '" + file_name_ +
+                         "': " + message);
     }
 
     if (present) {
@@ -186,7 +194,9 @@ void ProgressStore::put(std::string_view key, Kind kind, int32_t i, float f) {
     }
 }
 
-std::vector<ProgressStore::Entry> ProgressStore::entries() const { return cache_; }
+std::vector<ProgressStore::Entry> ProgressStore::entries() const {
+    return cache_;
+}
 
 std::optional<ProgressStore::Entry> ProgressStore::find(std::string_view key) const {
     const Entry* e = lookup(key);

@@ -18,7 +18,7 @@ namespace gw::persist {
 
 // A store operation failed; what() names the file and carries SQLite's message.
 class StoreError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -26,7 +26,7 @@ public:
 // key, including the empty string. A key holds one kind of value at a time.
 // Movable; a moved-from store may only be destroyed or assigned to.
 class ProgressStore {
-public:
+  public:
     enum class Kind { Int, Float };
     struct Entry {
         std::string key;
@@ -64,7 +64,7 @@ public:
     // The entry under `key`, or std::nullopt.
     std::optional<Entry> find(std::string_view key) const;
 
-private:
+  private:
     struct DbClose {
         void operator()(sqlite3* db) const;
     };

@@ -58,7 +58,7 @@ std::string toml_where(const toml::node& node) {
 
 // Applies one source's values onto `out`, whose keys are the known settings.
 class Merger {
-public:
+  public:
     Merger(std::string_view origin, Values& out) : origin_(origin), out_(out) {}
 
     // Accepts a group ("net") the source opens; throws unless `key` is one.
@@ -96,7 +96,7 @@ public:
                             ", found " + std::string(found) + std::string(where));
     }
 
-private:
+  private:
     Values::iterator key_of_setting(const std::string& key) const { return out_.find(key); }
 
     bool is_group(const std::string& key) const {
@@ -168,7 +168,8 @@ void apply_json(const nlohmann::json& object, const std::string& prefix, const M
                 merger.set(key, v.get<int64_t>(), "");
                 break;
             case nlohmann::json::value_t::number_unsigned:
-                if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
+                if (v.get<uint64_t>() >
+                    static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
                     merger.reject(key, "an integer out of range", "");
                 }
                 merger.set(key, v.get<int64_t>(), "");
@@ -208,7 +209,8 @@ void flatten_defaults(const toml::table& table, const std::string& prefix, Value
 const Values& builtin_values() {
     static const Values values = [] {
         Values out;
-        flatten_defaults(toml::parse(kDefaultsToml, std::string_view("built-in settings")), "", out);
+        flatten_defaults(toml::parse(kDefaultsToml, std::string_view("built-in settings")), "",
+                         out);
         return out;
     }();
     return values;
@@ -216,7 +218,9 @@ const Values& builtin_values() {
 
 }  // namespace
 
-Settings Settings::defaults() { return Settings(builtin_values()); }
+Settings Settings::defaults() {
+    return Settings(builtin_values());
+}
 
 Settings Settings::load(const std::filesystem::path& file) {
     std::optional<std::string> text;
@@ -269,9 +273,15 @@ const T& Settings::get_as(std::string_view dotted_key, const char* kind) const {
 std::string Settings::get_string(std::string_view k) const {
     return get_as<std::string>(k, "a string");
 }
-double Settings::get_number(std::string_view k) const { return get_as<double>(k, "a number"); }
-int64_t Settings::get_int(std::string_view k) const { return get_as<int64_t>(k, "an integer"); }
-bool Settings::get_bool(std::string_view k) const { return get_as<bool>(k, "a boolean"); }
+double Settings::get_number(std::string_view k) const {
+    return get_as<double>(k, "a number");
+}
+int64_t Settings::get_int(std::string_view k) const {
+    return get_as<int64_t>(k, "an integer");
+}
+bool Settings::get_bool(std::string_view k) const {
+    return get_as<bool>(k, "a boolean");
+}
 
 bool Settings::has(std::string_view dotted_key) const {
     return values_.find(dotted_key) != values_.end();

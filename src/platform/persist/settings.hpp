@@ -18,7 +18,7 @@ namespace gw::persist {
 // A settings source is malformed. what() names the source (file name or "JSON overrides")
 // and, as it applies, the line and column, the dotted key and the expected kind.
 class SettingsError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -27,7 +27,7 @@ public:
 // defaults; a source may only change values. Where a number is expected, a whole number is
 // accepted too ("timeout_seconds = 10"); everywhere else the kind must match exactly.
 class Settings {
-public:
+  public:
     // The built-in defaults alone.
     static Settings defaults();
 
@@ -54,7 +54,7 @@ public:
     // True if `dotted_key` names a setting (not a group such as "app").
     bool has(std::string_view dotted_key) const;
 
-private:
+  private:
     // Values by dotted key; the alternative held is the setting's kind.
     using Value = std::variant<std::string, double, int64_t, bool>;
     using Values = std::map<std::string, Value, std::less<>>;
