@@ -132,6 +132,17 @@ public:
     TypeBuilder<T> component(std::string name);
     template <class T>
     TypeBuilder<T> record(std::string name);
+    // Registers T and lets its static `reflect(TypeBuilder<T>&)` fill the entry.
+    template <class T>
+    void reflect_component(std::string name) {
+        auto b = component<T>(std::move(name));
+        T::reflect(b);
+    }
+    template <class T>
+    void reflect_record(std::string name) {
+        auto b = record<T>(std::move(name));
+        T::reflect(b);
+    }
     template <class E>
     void enumeration(std::string name, std::vector<std::pair<std::string, E>> members) {
         EnumInfo info{std::move(name), {}};

@@ -1,1 +1,1 @@
-gw_library(gw_persist platform/persist SQLite::SQLite3 PkgConfig::TOMLPP)
+gw_library(gw_persist platform/persist SQLite::SQLite3 PkgConfig::TOMLPP nlohmann_json::nlohmann_json)
