@@ -1,0 +1,37 @@
+// Stored state of a running game: the data folder, the progress store in it and the paths of
+// the game's files. One per host (host.service<Storage>()); the app opens it before the first
+// scene loads.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/host/host.hpp"
+#include "platform/persist/progress_store.hpp"
+
+namespace gw::persist {
+
+class Storage : public Service {
+public:
+    explicit Storage(Host&) {}
+
+    // Prepares `data_dir` (created, stray temp files removed) and opens "prefs.sqlite" in it.
+    // Throws StoreError / FileError with a message naming the file.
+    void open(const std::filesystem::path& data_dir);
+    bool is_open() const { return prefs_.has_value(); }
+
+    const std::filesystem::path& data_dir() const { return data_dir_; }
+    // The file `name` of the data folder (folder and name joined).
+    std::filesystem::path file(std::string_view name) const { return data_dir_ / name; }
+    // [Valid after open()] The key-value preferences.
+    ProgressStore& prefs();
+
+    static constexpr const char* kPrefsFile = "prefs.sqlite";
+
+private:
+    std::filesystem::path data_dir_;
+    std::optional<ProgressStore> prefs_;
+};
+
+}  // namespace gw::persist

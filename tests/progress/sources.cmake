@@ -1,0 +1,1 @@
+gw_test(test_progress progress gw_data)
