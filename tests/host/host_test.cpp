@@ -10,7 +10,8 @@ namespace {
 
 // Writes every hook it gets into a shared journal as "name:hook".
 struct Journal : Component {
-    std::vector<std::string>* out = nullptr;
+    explicit Journal(std::vector<std::string>* o) : out(o) {}
+    std::vector<std::string>* out;
     std::function<void(Journal&)> on_update;
     void note(const char* hook) { out->push_back(object().name() + ":" + hook); }
     void on_enable() override { note("enable"); }
@@ -24,9 +25,7 @@ struct Journal : Component {
 };
 
 Journal& journal(Object& o, std::vector<std::string>& out) {
-    auto& j = o.add_component<Journal>();
-    j.out = &out;
-    return j;
+    return o.add_component<Journal>(&out);
 }
 
 TEST(Host, StartRunsBeforeTheFirstUpdateAlsoForComponentsMadeDuringAFrame) {
@@ -121,8 +120,8 @@ TEST(Host, SceneLoadDestroysTheOldSceneWithItsRoutinesExceptSurvivors) {
     ASSERT_NE(h.find_path("/keeper"), nullptr);
     EXPECT_NE(h.find_path("/inB"), nullptr);
     EXPECT_EQ(h.scheduler().live_count(), 1u);
-    EXPECT_EQ(scene_ticks, 3);
-    EXPECT_EQ(survivor_ticks, 6);
+    EXPECT_EQ(scene_ticks, 2);  // started on frame 1, ticking from frame 2
+    EXPECT_EQ(survivor_ticks, 5);
     // Survivors come first in lookups and roots.
     EXPECT_EQ(h.roots().front()->name(), "keeper");
 }
