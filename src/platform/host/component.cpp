@@ -16,6 +16,16 @@ Routine delayed_call(double secs, std::function<void()> fn) {
 
 Host& Component::host() const { return object_->host(); }
 
+void Component::update() {
+    wants_update_ = false;
+    if (object_) host().hooks_changed_ = true;
+}
+
+void Component::after_update() {
+    wants_after_update_ = false;
+    if (object_) host().hooks_changed_ = true;
+}
+
 void Component::set_enabled(bool on) {
     enabled_ = on;
     if (object_) host().refresh(*this);

@@ -27,8 +27,9 @@ public:
     // --- hooks (all optional) ---
     virtual void on_enable() {}
     virtual void start() {}
-    virtual void update() {}
-    virtual void after_update() {}
+    // The base versions only note that the component has no such hook, so the frame skips it.
+    virtual void update();
+    virtual void after_update();
     virtual void on_trigger_enter(Collider&) {}
     virtual void on_trigger_exit(Collider&) {}
     virtual void on_disable() {}
@@ -71,6 +72,8 @@ private:
     bool start_queued_ = false;
     bool destroy_pending_ = false;
     bool in_order_ = false;
+    bool wants_update_ = true;
+    bool wants_after_update_ = true;
     std::vector<RoutineId> routines_;
 };
 

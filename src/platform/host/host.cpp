@@ -60,9 +60,9 @@ void Host::frame(double dt) {
     for (Service* s : service_order_) s->step(FramePhase::Triggers);
 
     // 5. update, in scene order. Components added during the loop wait for their start.
-    for (std::size_t i = 0, n = order_.size(); i < n; ++i) {
-        Component* c = order_[i];
-        if (c && c->started_ && c->is_active_and_enabled()) guard("update", [&] { c->update(); });
+    for (std::size_t i = 0, n = update_order_.size(); i < n; ++i) {
+        Component* c = update_order_[i];
+        if (c->started_ && c->is_active_and_enabled()) guard("update", [&] { c->update(); });
     }
 
     // 6. Routines and delayed calls that became due, tweens, agents, animation.
@@ -73,14 +73,19 @@ void Host::frame(double dt) {
     for (Service* s : service_order_) s->step(FramePhase::Animation);
 
     // 7. after_update.
-    for (std::size_t i = 0, n = order_.size(); i < n; ++i) {
-        Component* c = order_[i];
-        if (c && c->started_ && c->is_active_and_enabled())
+    for (std::size_t i = 0, n = after_order_.size(); i < n; ++i) {
+        Component* c = after_order_[i];
+        if (c->started_ && c->is_active_and_enabled())
             guard("after_update", [&] { c->after_update(); });
     }
 
     // 8. Deferred destroys.
     run_deferred_destroys();
+    if (hooks_changed_) {
+        hooks_changed_ = false;
+        std::erase_if(update_order_, [](Component* c) { return !c->wants_update_; });
+        std::erase_if(after_order_, [](Component* c) { return !c->wants_after_update_; });
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,8 +128,7 @@ void Host::adopt_component(Component& c) {
     slots_.attach(c);
     Object& o = *c.object_;
     if (!o.awake_) return;
-    c.in_order_ = true;
-    order_.push_back(&c);
+    enter_order(c);
     refresh(c);
 }
 
@@ -138,12 +142,8 @@ void Host::awaken_trees(const std::vector<Object*>& roots) {
         if (!o.awake_) {
             o.awake_ = true;
             o.order_ = next_order_++;
-            for (auto& c : o.components_) {
-                if (!c->in_order_) {
-                    c->in_order_ = true;
-                    order_.push_back(c.get());
-                }
-            }
+            for (auto& c : o.components_)
+                if (!c->in_order_) enter_order(*c);
             made.push_back(&o);
         }
         o.active_in_hierarchy_ = o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_);
@@ -152,6 +152,13 @@ void Host::awaken_trees(const std::vector<Object*>& roots) {
     for (Object* r : roots) enter(enter, *r);
     // Parents before children, siblings in scene order.
     for (Object* o : made) o->refresh_components();
+}
+
+void Host::enter_order(Component& c) {
+    c.in_order_ = true;
+    order_.push_back(&c);
+    if (c.wants_update_) update_order_.push_back(&c);
+    if (c.wants_after_update_) after_order_.push_back(&c);
 }
 
 void Host::refresh(Component& c) {
@@ -325,6 +332,8 @@ void Host::free_object(Object& o) {
 
 void Host::compact() {
     std::erase_if(order_, [](Component* c) { return c->destroy_pending_; });
+    std::erase_if(update_order_, [](Component* c) { return c->destroy_pending_; });
+    std::erase_if(after_order_, [](Component* c) { return c->destroy_pending_; });
     std::erase_if(start_queue_, [](Component* c) { return c->destroy_pending_; });
 }
 

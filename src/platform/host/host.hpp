@@ -244,6 +244,7 @@ private:
     void end_component(Component& c);
     void run_deferred_destroys();
     void compact();
+    void enter_order(Component& c);
     void carry_out_scene_load();
     void activate_scene(const std::string& name, std::unique_ptr<PreparedScene> prepared);
     std::optional<std::string> scene_name(int index) const;
@@ -260,6 +261,10 @@ private:
 
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Component*> order_;
+    // Those that have an update / after_update hook, in scene order.
+    std::vector<Component*> update_order_;
+    std::vector<Component*> after_order_;
+    bool hooks_changed_ = false;
     std::vector<Component*> start_queue_;
     std::vector<Object*> destroy_objects_;
     std::vector<Component*> destroy_components_;

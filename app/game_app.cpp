@@ -1,0 +1,53 @@
+#include "game_app.hpp"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/persist/storage.hpp"
+
+namespace gw {
+
+namespace fs = std::filesystem;
+
+fs::path default_assets_dir() {
+    if (const char* env = std::getenv("GRAVEWICK_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (fs::path dir = exe.parent_path(); !dir.empty() && dir != dir.root_path();
+             dir = dir.parent_path())
+            if (fs::exists(dir / "assets" / "scenes" / "build.json", ec)) return dir / "assets";
+    }
+    return GW_ASSETS_DIR;
+}
+
+GameApp::GameApp(const LaunchOptions& options) : options_(options) {
+    register_all_types(registry_);
+    if (options.settings_file) settings_ = persist::Settings::load(*options.settings_file);
+    if (!options.settings_overrides.empty()) settings_.merge_json_overrides(options.settings_overrides);
+
+    host_ = std::make_unique<Host>(Host::Config{1.0 / options.fps, options.seed});
+    host_->log().set_echo(options.echo_log);
+    host_->set_cloner(&registry_);
+    host_->context<RegistryContext>().registry = &registry_;
+    host_->service<persist::Storage>().open(options.data_dir);
+
+    scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);
+    scenes_->load_build_list();
+    host_->set_scene_source(scenes_.get());
+}
+
+GameApp::~GameApp() {
+    // The host goes first: its objects may hold references into the template cache.
+    host_.reset();
+    scenes_.reset();
+}
+
+void GameApp::open_first_scene(const std::string& name) {
+    const auto& list = host_->build_list();
+    std::string scene = name.empty() ? (list.empty() ? std::string() : list.front()) : name;
+    host_->load_scene_now(scene);
+}
+
+}  // namespace gw

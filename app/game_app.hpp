@@ -1,0 +1,62 @@
+// One launch of the game: the host with its services, the type registry with every type of the
+// game, the build's scene files, the stored state in the data folder and the settings. The
+// scenario runner, the autoplay bot and the front ends all run the game through this.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/data/registry.hpp"
+#include "platform/data/scene_loader.hpp"
+#include "platform/host/host.hpp"
+#include "platform/persist/settings.hpp"
+
+namespace gw {
+
+// Every type of the game and its platform, registered under its class name.
+void register_all_types(TypeRegistry& registry);
+
+struct LaunchOptions {
+    std::filesystem::path data_dir;
+    std::filesystem::path assets_dir;
+    std::optional<std::filesystem::path> settings_file;
+    Json settings_overrides = Json::object();
+    uint64_t seed = 1;
+    double fps = 60;
+    bool echo_log = false;
+    Json launch = nullptr;  // how the app was opened (a notification, ...)
+};
+
+// The assets folder of this build: $GRAVEWICK_ASSETS, else the one next to the executable,
+// else the source tree's.
+std::filesystem::path default_assets_dir();
+
+class GameApp {
+public:
+    // Throws (with a message naming the file) when the settings, the data folder or the build
+    // list cannot be read.
+    explicit GameApp(const LaunchOptions& options);
+    ~GameApp();
+    GameApp(const GameApp&) = delete;
+    GameApp& operator=(const GameApp&) = delete;
+
+    Host& host() { return *host_; }
+    const TypeRegistry& registry() const { return registry_; }
+    SceneFiles& scenes() { return *scenes_; }
+    const persist::Settings& settings() const { return settings_; }
+    const LaunchOptions& options() const { return options_; }
+
+    // Opens `name` (the build's first scene when empty) before the first frame.
+    void open_first_scene(const std::string& name = {});
+
+private:
+    LaunchOptions options_;
+    TypeRegistry registry_;
+    persist::Settings settings_ = persist::Settings::defaults();
+    std::unique_ptr<Host> host_;
+    std::unique_ptr<SceneFiles> scenes_;
+};
+
+}  // namespace gw

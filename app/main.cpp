@@ -1,0 +1,141 @@
+// gravewick: the game's command line. Runs scripted playthroughs and inspects stored state.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "game_app.hpp"
+#include "platform/persist/atomic_file.hpp"
+#include "platform/persist/data_folder.hpp"
+#include "platform/persist/progress_store.hpp"
+#include "platform/persist/storage.hpp"
+#include "scenario.hpp"
+
+#ifndef GW_VERSION
+#define GW_VERSION "0.0.0"
+#endif
+
+namespace fs = std::filesystem;
+using namespace gw;
+
+namespace {
+
+int prefs_command(const fs::path& data_dir, const std::string& action, const std::string& key,
+                  const std::string& value, bool as_float) {
+    persist::prepare_data_dir(data_dir);
+    auto store = persist::ProgressStore::open(data_dir / persist::Storage::kPrefsFile);
+    auto print = [](const persist::ProgressStore::Entry& e) {
+        if (e.kind == persist::ProgressStore::Kind::Int)
+            std::cout << e.key << " int " << e.i << "\n";
+        else
+            std::cout << e.key << " float " << float_json(e.f).dump() << "\n";
+    };
+    if (action == "list") {
+        for (auto& e : store.entries()) print(e);
+        return 0;
+    }
+    if (action == "get") {
+        auto e = store.find(key);
+        if (!e) {
+            std::cerr << "no entry '" << key << "'\n";
+            return 1;
+        }
+        print(*e);
+        return 0;
+    }
+    // set
+    try {
+        std::size_t used = 0;
+        if (as_float) {
+            float f = std::stof(value, &used);
+            if (used != value.size()) throw std::invalid_argument(value);
+            store.set_float(key, f);
+        } else {
+            long long n = std::stoll(value, &used);
+            if (used != value.size() || n < INT32_MIN || n > INT32_MAX)
+                throw std::invalid_argument(value);
+            store.set_int(key, static_cast<int32_t>(n));
+        }
+    } catch (const std::logic_error&) {
+        std::cerr << "'" << value << "' is not " << (as_float ? "a number" : "a 32-bit integer")
+                  << " (use --float for a float entry)\n";
+        return 2;
+    }
+    print(*store.find(key));
+    return 0;
+}
+
+int save_show(const fs::path& data_dir) {
+    auto text = persist::read_file(data_dir / "gunsData.data");
+    if (!text) {
+        std::cout << "no save file in " << data_dir.string() << "\n";
+        return 0;
+    }
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded()) {
+        std::cerr << "gunsData.data is not valid JSON:\n" << *text << "\n";
+        return 1;
+    }
+    std::cout << j.dump(2) << "\n";
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App cli{"Gravewick: a first-person zombie shooter and its engine host"};
+    cli.set_version_flag("--version", std::string("gravewick ") + GW_VERSION);
+    cli.require_subcommand(1);
+    std::string data_dir_opt, settings_opt, assets_opt;
+    cli.add_option("--data-dir", data_dir_opt, "Data folder (default: $XDG_DATA_HOME/gravewick)");
+    cli.add_option("--settings", settings_opt, "Settings file (TOML)")->check(CLI::ExistingFile);
+    cli.add_option("--assets", assets_opt, "Assets folder (default: the build's)")
+        ->check(CLI::ExistingDirectory);
+
+    auto* prefs = cli.add_subcommand("prefs", "Inspect or edit the progress store");
+    prefs->require_subcommand(1);
+    auto* prefs_list = prefs->add_subcommand("list", "Every stored entry");
+    std::string key, value;
+    bool as_float = false;
+    auto* prefs_get = prefs->add_subcommand("get", "One entry");
+    prefs_get->add_option("KEY", key)->required();
+    auto* prefs_set = prefs->add_subcommand("set", "Store an entry");
+    prefs_set->add_option("KEY", key)->required();
+    prefs_set->add_option("VALUE", value)->required();
+    prefs_set->add_flag("--float", as_float, "Store a float entry (default: int)");
+
+    auto* save = cli.add_subcommand("save", "Inspect the gun save file");
+    save->require_subcommand(1);
+    auto* save_show_cmd = save->add_subcommand("show", "Print the save file");
+
+    auto* scenario = cli.add_subcommand("scenario", "Run a scripted playthrough");
+    ScenarioOptions so;
+    std::string scenario_file, report_file, scenario_data;
+    scenario->add_option("FILE", scenario_file, "Scenario file (JSON)")->required();
+    scenario->add_option("--report", report_file, "Write the report here (default: stdout)");
+    scenario->add_option("--data-dir", scenario_data, "Data folder (default: a fresh temporary one)");
+    scenario->add_flag("--quiet", so.quiet, "Do not echo the engine log");
+
+    CLI11_PARSE(cli, argc, argv);
+
+    try {
+        fs::path assets = assets_opt.empty() ? default_assets_dir() : fs::path(assets_opt);
+        auto data_dir = [&] { return data_dir_opt.empty() ? persist::default_data_dir() : fs::path(data_dir_opt); };
+        if (*prefs_list) return prefs_command(data_dir(), "list", "", "", false);
+        if (*prefs_get) return prefs_command(data_dir(), "get", key, "", false);
+        if (*prefs_set) return prefs_command(data_dir(), "set", key, value, as_float);
+        if (*save_show_cmd) return save_show(data_dir());
+        if (*scenario) {
+            so.file = scenario_file;
+            if (!report_file.empty()) so.report = fs::path(report_file);
+            if (!scenario_data.empty()) so.data_dir = fs::path(scenario_data);
+            else if (!data_dir_opt.empty()) so.data_dir = fs::path(data_dir_opt);
+            if (!settings_opt.empty()) so.settings_file = fs::path(settings_opt);
+            so.assets_dir = assets;
+            return run_scenario(so);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "gravewick: " << e.what() << "\n";
+        return 2;
+    }
+    return 0;
+}

@@ -1,0 +1,743 @@
+#include "scenario.hpp"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "platform/data/codec.hpp"
+#include "platform/data/refs.hpp"
+#include "platform/persist/atomic_file.hpp"
+#include "platform/persist/data_folder.hpp"
+#include "platform/persist/storage.hpp"
+
+namespace gw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scenario file that is not valid: exit 2, nothing run.
+struct Invalid {
+    std::string message;
+};
+
+[[noreturn]] void invalid(const std::string& where, const std::string& what) {
+    throw Invalid{where + ": " + what};
+}
+
+std::string step_where(std::size_t i, const std::string& key) {
+    return "step " + std::to_string(i) + " (" + key + ")";
+}
+
+const char* const kTopKeys[] = {"seed",  "fps",    "prefs", "save",  "save_text", "files",
+                                "settings", "launch", "start", "steps", "report",   "http"};
+const char* const kStepKeys[] = {"frames", "run",  "until",  "call",    "tap",    "set",
+                                 "load",   "input", "aim_at", "restart", "expect", "note"};
+const char* const kInputKeys[] = {"move",   "look", "fire", "aim",    "reload", "sprint",
+                                  "crouch", "prone", "jump", "lean",  "scroll", "camera",
+                                  "use",    "grenade", "melee"};
+
+template <std::size_t N>
+bool one_of(const std::string& k, const char* const (&list)[N]) {
+    for (const char* s : list)
+        if (k == s) return true;
+    return false;
+}
+
+bool plain_file_name(const std::string& n) {
+    return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
+           n.find('\0') == std::string::npos;
+}
+
+// A selector or query that names a component or an object plus a trailing member.
+struct Target {
+    Query query;        // selects the component or object
+    std::string member;  // op name (call)
+};
+
+class Run {
+public:
+    Run(const ScenarioOptions& options, Json doc) : options_(options), doc_(std::move(doc)) {}
+
+    int go();
+
+private:
+    // --- checks before the run ---
+    void check();
+    void check_query(const std::string& text, const std::string& where, Query& out);
+    void check_refs(const Json& j, const std::string& where);
+    void check_step(std::size_t i, const Json& step);
+
+    // --- running ---
+    void launch();
+    void frames(long n);
+    void run_step(std::size_t i, const Json& step);
+    QueryValue eval(const Query& q) { return evaluate(q, *app_, hooks_.sources); }
+    Json eval_json(const Query& q) { return to_json(eval(q), app_->registry()); }
+    Json resolve_refs(const Json& j);
+    Object* select_object(const Query& q);
+    Json want_of(const Json& step, const std::string& op);
+    void fail(std::size_t step, const std::string& query, const std::string& op, Json want,
+              Json got, const std::string& message = {});
+    void do_set(std::size_t i, const Json& step);
+    void do_call(std::size_t i, const Json& step);
+    Json report();
+
+    const ScenarioOptions& options_;
+    Json doc_;
+    std::map<std::string, Query> queries_;  // every query text of the file, parsed
+    TypeRegistry check_registry_;
+    QuerySources check_sources_;
+    LaunchOptions launch_;
+    std::unique_ptr<GameApp> app_;
+    ScenarioHooks hooks_;
+    std::string start_;
+    Json failures_ = Json::array();
+    Json notes_ = Json::array();
+    Json log_ = Json::array();  // lines of launches that ended (restart)
+    long total_frames_ = 0;
+    double fps_ = 60;
+    std::vector<std::string> build_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Checks
+
+void Run::check_query(const std::string& text, const std::string& where, Query& out) {
+    if (auto err = parse_query(text, check_registry_, check_sources_, out))
+        invalid(where, "query '" + text + "': " + *err);
+    queries_[text] = out;
+}
+
+void Run::check_refs(const Json& j, const std::string& where) {
+    if (j.is_object() && j.size() == 1 && j.contains("ref")) {
+        if (!j["ref"].is_string()) invalid(where, "ref takes a query");
+        Query q;
+        check_query(j["ref"].get<std::string>(), where, q);
+        return;
+    }
+    if (j.is_array() || j.is_object())
+        for (auto& v : j) check_refs(v, where);
+}
+
+void Run::check_step(std::size_t i, const Json& step) {
+    std::string where = "step " + std::to_string(i);
+    if (!step.is_object()) invalid(where, "a step is a JSON object");
+    std::string kind;
+    for (auto& [k, v] : step.items())
+        if (one_of(k, kStepKeys)) {
+            if (!kind.empty()) invalid(where, "two step keys, '" + kind + "' and '" + k + "'");
+            kind = k;
+        }
+    if (kind.empty()) {
+        std::string first = step.empty() ? std::string("(empty)") : step.begin().key();
+        invalid(where + " (" + first + ")", "unknown step '" + first + "'");
+    }
+    where = step_where(i, kind);
+    const Json& v = step[kind];
+    auto allow = [&](std::initializer_list<const char*> extra) {
+        for (auto& [k, val] : step.items()) {
+            if (k == kind) continue;
+            bool ok = false;
+            for (const char* e : extra) ok = ok || k == e;
+            if (!ok) invalid(step_where(i, k), "unknown key '" + k + "' in a " + kind + " step");
+        }
+    };
+    auto comparison = [&](bool required) {
+        std::string op;
+        for (auto& [k, val] : step.items())
+            if (is_comparison(k)) {
+                if (!op.empty()) invalid(step_where(i, k), "two comparisons");
+                op = k;
+            }
+        if (op.empty() && required) invalid(where, "needs a comparison (eq, ne, gt, ...)");
+        if (!op.empty()) {
+            const Json& want = step[op];
+            if (want.is_object() && want.contains("query")) {
+                if (want.size() != 1 || !want["query"].is_string())
+                    invalid(step_where(i, op), "{\"query\": Q} takes one query");
+                Query q;
+                check_query(want["query"].get<std::string>(), step_where(i, op), q);
+            }
+            if (op == "len" && !want.is_number_integer() && !want.is_object())
+                invalid(step_where(i, op), "len wants an integer");
+        }
+        if (step.contains("tol") && (!step["tol"].is_number() || op != "approx"))
+            invalid(step_where(i, "tol"), "tol is a number and goes with approx");
+        return op;
+    };
+    Query q;
+    if (kind == "frames") {
+        allow({});
+        if (!v.is_number_integer() || v.get<long long>() < 0) invalid(where, "frames takes a count");
+    } else if (kind == "run") {
+        allow({});
+        if (!v.is_number() || v.get<double>() < 0) invalid(where, "run takes seconds");
+    } else if (kind == "until") {
+        if (!v.is_string()) invalid(where, "until takes a query");
+        check_query(v.get<std::string>(), where, q);
+        std::string op = comparison(true);
+        allow({op.c_str(), "max", "tol"});
+        if (step.contains("max") && (!step["max"].is_number() || step["max"].get<double>() < 0))
+            invalid(step_where(i, "max"), "max takes seconds");
+    } else if (kind == "expect") {
+        if (!v.is_string()) invalid(where, "expect takes a query");
+        check_query(v.get<std::string>(), where, q);
+        std::string op = comparison(true);
+        allow({op.c_str(), "tol"});
+    } else if (kind == "call") {
+        allow({"args"});
+        if (!v.is_string()) invalid(where, "call takes \"Type.Op\"");
+        std::string text = v.get<std::string>();
+        std::size_t dot = text.rfind('.');
+        if (dot == std::string::npos || dot + 1 == text.size()) invalid(where, "call takes \"Type.Op\"");
+        std::string sel = text.substr(0, dot), op = text.substr(dot + 1);
+        check_query(sel, where, q);
+        if (q.kind == Query::Kind::Component && q.path.empty()) {
+            const TypeInfo* t = check_registry_.find(q.type);
+            const OpInfo* info = t->find_op(op);
+            if (!info) invalid(where, "'" + op + "' is not an operation of " + q.type);
+            std::size_t given = step.contains("args") ? step["args"].size() : 0;
+            if (info->arity != given)
+                invalid(step_where(i, "args"), "'" + op + "' takes " + std::to_string(info->arity) +
+                                                   " argument(s), got " + std::to_string(given));
+        } else if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object) {
+            invalid(where, "call needs a query that yields a component");
+        }
+        if (step.contains("args")) {
+            if (!step["args"].is_array()) invalid(step_where(i, "args"), "args is a list");
+            check_refs(step["args"], step_where(i, "args"));
+        }
+    } else if (kind == "tap" || kind == "aim_at") {
+        allow({});
+        if (!v.is_string()) invalid(where, kind + " takes a selector");
+        check_query(v.get<std::string>(), where, q);
+        if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object)
+            invalid(where, "a selector yields an object or a component");
+    } else if (kind == "set") {
+        allow({"value"});
+        if (!v.is_string()) invalid(where, "set takes a PATH");
+        if (!step.contains("value")) invalid(step_where(i, "value"), "set needs a value");
+        check_query(v.get<std::string>(), where, q);
+        if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object)
+            invalid(where, "set takes Type.PATH or /Object.PATH");
+        if (q.path.empty()) invalid(where, "set needs a field, enabled or activeSelf");
+        check_refs(step["value"], step_where(i, "value"));
+    } else if (kind == "load") {
+        allow({});
+        if (!v.is_string()) invalid(where, "load takes a scene name");
+        std::string scene = v.get<std::string>();
+        if (std::find(build_.begin(), build_.end(), scene) == build_.end())
+            invalid(where, "scene '" + scene + "' is not in the build's scene list");
+    } else if (kind == "input") {
+        allow({});
+        if (!v.is_object()) invalid(where, "input takes an object");
+        for (auto& [k, val] : v.items()) {
+            if (!one_of(k, kInputKeys)) invalid(step_where(i, k), "unknown input '" + k + "'");
+            bool vec = k == "move" || k == "look";
+            bool num = k == "lean" || k == "scroll";
+            if (vec && !(val.is_array() && val.size() == 2 && val[0].is_number() && val[1].is_number()))
+                invalid(step_where(i, k), k + " takes [x, y]");
+            if (num && !val.is_number()) invalid(step_where(i, k), k + " takes a number");
+            if (!vec && !num && !val.is_boolean()) invalid(step_where(i, k), k + " takes true or false");
+            if (k == "lean" && std::fabs(val.get<double>()) > 1)
+                invalid(step_where(i, k), "lean is from -1 to 1");
+        }
+    } else if (kind == "restart") {
+        allow({});
+        if (v != true) invalid(where, "restart takes true");
+    } else if (kind == "note") {
+        allow({});
+        if (!v.is_string()) invalid(where, "note takes a text");
+    }
+}
+
+void Run::check() {
+    if (!doc_.is_object()) invalid("scenario", "a scenario file is one JSON object");
+    for (auto& [k, v] : doc_.items())
+        if (!one_of(k, kTopKeys)) invalid(k, "unknown key '" + k + "'");
+    if (doc_.contains("seed") && !doc_["seed"].is_number_unsigned() && !doc_["seed"].is_number_integer())
+        invalid("seed", "seed is an integer");
+    if (doc_.contains("fps")) {
+        const Json& f = doc_["fps"];
+        if (!f.is_number() || f.get<double>() <= 0 || f.get<double>() > 1000)
+            invalid("fps", "fps is a number above 0 (up to 1000)");
+        fps_ = f.get<double>();
+    }
+    if (doc_.contains("prefs")) {
+        if (!doc_["prefs"].is_object()) invalid("prefs", "prefs is an object of key -> value");
+        for (auto& [k, v] : doc_["prefs"].items()) {
+            bool ok = v.is_number() || (v.is_object() && v.size() == 1 &&
+                                        ((v.contains("int") && v["int"].is_number_integer()) ||
+                                         (v.contains("float") && v["float"].is_number())));
+            if (!ok) invalid("prefs." + k, "a number, {\"int\": n} or {\"float\": x}");
+            const Json& n = v.is_object() ? (v.contains("int") ? v["int"] : v["float"]) : v;
+            if ((v.is_number_integer() || (v.is_object() && v.contains("int"))) &&
+                (n.get<long long>() < INT32_MIN || n.get<long long>() > INT32_MAX))
+                invalid("prefs." + k, "an int entry is 32 bits");
+        }
+    }
+    if (doc_.contains("save") && doc_.contains("save_text"))
+        invalid("save_text", "give save or save_text, not both");
+    if (doc_.contains("save_text") && !doc_["save_text"].is_string())
+        invalid("save_text", "save_text is a string");
+    if (doc_.contains("files")) {
+        if (!doc_["files"].is_object()) invalid("files", "files is an object of name -> text");
+        for (auto& [k, v] : doc_["files"].items()) {
+            if (!plain_file_name(k)) invalid("files." + k, "a file name of the data folder");
+            if (!v.is_string()) invalid("files." + k, "the file's text is a string");
+        }
+    }
+    if (doc_.contains("settings") && !doc_["settings"].is_object())
+        invalid("settings", "settings is an object");
+    if (doc_.contains("http")) {
+        if (!doc_["http"].is_object()) invalid("http", "http is an object of address -> answer");
+        for (auto& [addr, a] : doc_["http"].items()) {
+            std::string w = "http." + addr;
+            if (!a.is_object()) invalid(w, "an answer is an object");
+            for (auto& [k, v] : a.items())
+                if (k != "status" && k != "body" && k != "delay" && k != "error")
+                    invalid(w, "unknown member '" + k + "'");
+            if (a.contains("error") ? !a["error"].is_string() : !(a.contains("status") && a["status"].is_number_integer()))
+                invalid(w, "an answer has a status (and body) or an error text");
+            if (a.contains("body") && !a["body"].is_string()) invalid(w, "body is a string");
+            if (a.contains("delay") && (!a["delay"].is_number() || a["delay"].get<double>() < 0))
+                invalid(w, "delay is seconds");
+        }
+    }
+    if (doc_.contains("start")) {
+        if (!doc_["start"].is_string()) invalid("start", "start names a scene");
+        start_ = doc_["start"].get<std::string>();
+        if (std::find(build_.begin(), build_.end(), start_) == build_.end())
+            invalid("start", "scene '" + start_ + "' is not in the build's scene list");
+    }
+    if (doc_.contains("steps")) {
+        if (!doc_["steps"].is_array()) invalid("steps", "steps is a list");
+        for (std::size_t i = 0; i < doc_["steps"].size(); ++i) check_step(i, doc_["steps"][i]);
+    }
+    if (doc_.contains("report")) {
+        if (!doc_["report"].is_array()) invalid("report", "report is a list of queries");
+        for (auto& r : doc_["report"]) {
+            if (!r.is_string()) invalid("report", "report is a list of queries");
+            Query q;
+            check_query(r.get<std::string>(), "report", q);
+        }
+    }
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Running
+
+void Run::launch() {
+    app_ = std::make_unique<GameApp>(launch_);
+    hooks_ = make_scenario_hooks(*app_);
+    if (doc_.contains("http") && hooks_.http) hooks_.http(*app_, doc_["http"]);
+    app_->open_first_scene(start_);
+}
+
+void Run::frames(long n) {
+    for (long k = 0; k < n; ++k) {
+        if (hooks_.before_frame) hooks_.before_frame(*app_);
+        app_->host().frame();
+        ++total_frames_;
+    }
+}
+
+Json Run::resolve_refs(const Json& j) {
+    if (j.is_object() && j.size() == 1 && j.contains("ref")) {
+        QueryValue v = eval(queries_.at(j["ref"].get<std::string>()));
+        if (v.component) return ref_path(v.component, &app_->registry());
+        if (v.object) return v.object->path();
+        throw QueryError("ref '" + j["ref"].get<std::string>() + "' yields no object or component");
+    }
+    if (j.is_array()) {
+        Json out = Json::array();
+        for (auto& e : j) out.push_back(resolve_refs(e));
+        return out;
+    }
+    if (j.is_object()) {
+        Json out = Json::object();
+        for (auto& [k, v] : j.items()) out[k] = resolve_refs(v);
+        return out;
+    }
+    return j;
+}
+
+Object* Run::select_object(const Query& q) {
+    QueryValue v = eval(q);
+    if (v.component) return &v.component->object();
+    if (v.object) return v.object;
+    throw QueryError("'" + q.text + "' yields no object");
+}
+
+Json Run::want_of(const Json& step, const std::string& op) {
+    const Json& w = step[op];
+    if (w.is_object() && w.size() == 1 && w.contains("query"))
+        return eval_json(queries_.at(w["query"].get<std::string>()));
+    return w;
+}
+
+void Run::fail(std::size_t step, const std::string& query, const std::string& op, Json want,
+               Json got, const std::string& message) {
+    Json f = {{"step", step}, {"query", query}, {"op", op}, {"want", want}, {"got", got}};
+    if (!message.empty()) f["message"] = message;
+    failures_.push_back(f);
+    if (!options_.quiet)
+        std::cerr << "scenario: step " << step << " failed: " << query << " " << op << " "
+                  << want.dump() << ", got " << got.dump()
+                  << (message.empty() ? "" : " (" + message + ")") << "\n";
+}
+
+static std::string first_op(const Json& step) {
+    for (auto& [k, v] : step.items())
+        if (is_comparison(k)) return k;
+    return "eq";
+}
+
+void Run::do_call(std::size_t i, const Json& step) {
+    std::string text = step["call"].get<std::string>();
+    std::size_t dot = text.rfind('.');
+    std::string sel = text.substr(0, dot), op = text.substr(dot + 1);
+    QueryValue v = eval(queries_.at(sel));
+    if (!v.component) throw QueryError("'" + sel + "' yields no component");
+    std::vector<Json> args;
+    if (step.contains("args"))
+        for (auto& a : step["args"]) args.push_back(resolve_refs(a));
+    Host& h = app_->host();
+    bool found = true;
+    std::string error;
+    // As a button binding would: what the operation throws is logged and the run goes on.
+    try {
+        found = call_operation(app_->registry(), *v.component, op, args, h);
+    } catch (const LoadError& e) {
+        error = e.what();  // an argument of the wrong kind
+    } catch (const std::exception& e) {
+        h.report_exception("call", e.what());
+    }
+    if (!found) error = "'" + op + "' is not an operation of the component '" + sel + "' yields";
+    if (!error.empty()) fail(i, text, "call", nullptr, nullptr, error);
+}
+
+void Run::do_set(std::size_t i, const Json& step) {
+    const Query& q = queries_.at(step["set"].get<std::string>());
+    Json value = resolve_refs(step["value"]);
+    Query sel = q;
+    sel.path.clear();
+    QueryValue v = eval(sel);
+    const TypeRegistry& reg = app_->registry();
+    const auto& path = q.path;
+    for (std::size_t k = 0; k < path.size(); ++k) {
+        const std::string& w = path[k];
+        bool last = k + 1 == path.size();
+        if (v.component) {
+            Component& c = *v.component;
+            if (w == "enabled" && last) {
+                if (!value.is_boolean()) throw QueryError("enabled takes true or false");
+                c.set_enabled(value.get<bool>());
+                return;
+            }
+            const TypeInfo* owner = nullptr;
+            const FieldInfo* f = nullptr;
+            for (const TypeInfo* cur = reg.type_of(c); cur && !f; cur = cur->base)
+                for (auto& field : cur->fields)
+                    if (field.name == w) {
+                        f = &field;
+                        owner = cur;
+                        break;
+                    }
+            if (f) {
+                void* self = owner->to_self(c);
+                if (f->target && !last) {
+                    Tracked* t = f->target(self);
+                    if (!t) throw QueryError("'" + w + "' is empty");
+                    v = f->target_is_object ? QueryValue{Json(), static_cast<Object*>(t), nullptr}
+                                            : QueryValue{Json(), nullptr, static_cast<Component*>(t)};
+                    continue;
+                }
+                Json whole = value;
+                if (!last) {
+                    whole = f->write(self, WriteContext{&reg});
+                    Json* at = &whole;
+                    for (std::size_t m = k + 1; m < path.size(); ++m) {
+                        const std::string& p = path[m];
+                        if (at->is_array()) {
+                            std::size_t idx = std::stoul(p);
+                            if (idx >= at->size()) throw QueryError("index " + p + " is past the end");
+                            at = &(*at)[idx];
+                        } else if (at->is_object()) {
+                            if (!at->contains(p)) throw QueryError("no member '" + p + "'");
+                            at = &(*at)[p];
+                        } else {
+                            throw QueryError("'" + p + "' of a value that has no members");
+                        }
+                    }
+                    *at = value;
+                }
+                ReadContext cx;
+                cx.registry = &reg;
+                cx.host = &app_->host();
+                cx.holder = &c.object();
+                cx.templates = &app_->scenes().templates();
+                cx.file = "step " + std::to_string(i);
+                cx.path = "/value";
+                try {
+                    f->read(self, whole, cx);
+                } catch (const LoadError& e) {
+                    throw QueryError(e.what());
+                }
+                return;
+            }
+            v = {Json(), &c.object(), nullptr};
+        }
+        if (v.object) {
+            Object& o = *v.object;
+            if (w == "activeSelf" && last) {
+                if (!value.is_boolean()) throw QueryError("activeSelf takes true or false");
+                o.set_active(value.get<bool>());
+                return;
+            }
+            if (const TypeInfo* t = reg.find(w); t && t->is_component && !last) {
+                Component* found = nullptr;
+                for (auto& c : o.components())
+                    if (!c->destroyed() && t->is_instance(*c)) {
+                        found = c.get();
+                        break;
+                    }
+                if (!found) throw QueryError("no " + w + " on " + o.path());
+                v = {Json(), nullptr, found};
+                continue;
+            }
+            if (w == "parent" && !last && o.parent()) {
+                v = {Json(), o.parent(), nullptr};
+                continue;
+            }
+            if (w == "child" && k + 2 < path.size() + 1 && k + 1 < path.size()) {
+                Object* ch = o.child(std::stoul(path[k + 1]));
+                if (!ch) throw QueryError("no child " + path[k + 1] + " of " + o.path());
+                v = {Json(), ch, nullptr};
+                ++k;
+                continue;
+            }
+            throw QueryError("cannot set '" + w + "' of " + o.path());
+        }
+        throw QueryError("cannot set '" + w + "'");
+    }
+}
+
+void Run::run_step(std::size_t i, const Json& step) {
+    std::string kind;
+    for (auto& [k, v] : step.items())
+        if (one_of(k, kStepKeys)) kind = k;
+    const Json& v = step[kind];
+    try {
+        if (kind == "frames") {
+            frames(v.get<long>());
+        } else if (kind == "run") {
+            frames(std::lround(v.get<double>() * fps_));
+        } else if (kind == "until") {
+            const Query& q = queries_.at(v.get<std::string>());
+            std::string op = first_op(step);
+            double tol = step.value("tol", 1e-4);
+            long max_frames = std::lround(step.value("max", 60.0) * fps_);
+            for (long n = 0;; ++n) {
+                Json got;
+                bool held = false;
+                try {
+                    got = eval_json(q);
+                    held = compare(op, got, want_of(step, op), tol);
+                } catch (const QueryError& e) {
+                    got = Json(std::string("error: ") + e.what());
+                }
+                if (held) break;
+                if (n >= max_frames) {
+                    fail(i, q.text, op, want_of(step, op), got,
+                         "not reached within " + std::to_string(step.value("max", 60.0)) + " s");
+                    break;
+                }
+                frames(1);
+            }
+        } else if (kind == "expect") {
+            const Query& q = queries_.at(v.get<std::string>());
+            std::string op = first_op(step);
+            Json want = want_of(step, op);
+            Json got = eval_json(q);
+            if (!compare(op, got, want, step.value("tol", 1e-4))) fail(i, q.text, op, want, got);
+        } else if (kind == "call") {
+            do_call(i, step);
+        } else if (kind == "tap") {
+            Object* o = select_object(queries_.at(v.get<std::string>()));
+            std::string why = hooks_.tap ? hooks_.tap(*app_, *o) : "this build has no buttons";
+            if (!why.empty()) fail(i, v.get<std::string>(), "tap", nullptr, nullptr, why);
+        } else if (kind == "set") {
+            do_set(i, step);
+        } else if (kind == "load") {
+            app_->host().load_scene_now(v.get<std::string>());
+        } else if (kind == "input") {
+            std::string why = hooks_.input ? hooks_.input(*app_, v) : "input needs a player, which this build does not have yet";
+            if (!why.empty()) fail(i, "input", "input", v, nullptr, why);
+        } else if (kind == "aim_at") {
+            Object* o = select_object(queries_.at(v.get<std::string>()));
+            std::string why = hooks_.aim_at ? hooks_.aim_at(*app_, *o)
+                                            : "aim_at needs a player, which this build does not have yet";
+            if (!why.empty()) fail(i, v.get<std::string>(), "aim_at", nullptr, nullptr, why);
+        } else if (kind == "restart") {
+            for (auto& l : app_->host().log().lines())
+                log_.push_back({{"level", to_string(l.level)}, {"text", l.text}});
+            app_.reset();
+            launch();
+        } else if (kind == "note") {
+            notes_.push_back({{"step", i}, {"text", v}});
+        }
+    } catch (const QueryError& e) {
+        std::string q = v.is_string() ? v.get<std::string>() : kind;
+        fail(i, q, kind, nullptr, nullptr, e.what());
+    }
+}
+
+Json Run::report() {
+    Json r;
+    r["ok"] = failures_.empty();
+    r["failures"] = failures_;
+    r["scene"] = app_->host().active_scene();
+    r["frames"] = total_frames_;
+    r["time"] = app_->host().time();
+    Json prefs = Json::object();
+    for (auto& e : app_->host().service<persist::Storage>().prefs().entries()) {
+        bool is_int = e.kind == persist::ProgressStore::Kind::Int;
+        prefs[e.key] = Json{{is_int ? "int" : "float", is_int ? Json(e.i) : float_json(e.f)}};
+    }
+    r["prefs"] = prefs;
+    Query save;
+    save.kind = Query::Kind::Save;
+    r["save"] = eval_json(save);
+    Json log = log_;
+    for (auto& l : app_->host().log().lines())
+        log.push_back({{"level", to_string(l.level)}, {"text", l.text}});
+    r["log"] = log;
+    r["notes"] = notes_;
+    Json queries = Json::object();
+    if (doc_.contains("report"))
+        for (auto& t : doc_["report"]) {
+            std::string text = t.get<std::string>();
+            try {
+                queries[text] = eval_json(queries_.at(text));
+            } catch (const QueryError& e) {
+                queries[text] = Json{{"error", e.what()}};
+            }
+        }
+    r["queries"] = queries;
+    return r;
+}
+
+int Run::go() {
+    // The registry and the build list, to check the file against before anything runs.
+    register_all_types(check_registry_);
+    check_sources_.property_names = scenario_property_names();
+    try {
+        Json build = read_asset_json(options_.assets_dir, "scenes/build.json");
+        for (auto& n : build.value("scenes", Json::array())) build_.push_back(n.get<std::string>());
+    } catch (const std::exception& e) {
+        std::cerr << "scenario: " << e.what() << "\n";
+        return 2;
+    }
+    try {
+        check();
+    } catch (const Invalid& e) {
+        std::cerr << options_.file.string() << ": " << e.message << "\n";
+        return 2;
+    }
+
+    // A fresh data folder unless one is given; removed afterwards.
+    fs::path data_dir;
+    bool temp = !options_.data_dir;
+    if (temp) {
+        std::random_device rd;
+        data_dir = fs::temp_directory_path() / ("gravewick-scenario-" + std::to_string(rd()) + std::to_string(rd()));
+    } else {
+        data_dir = *options_.data_dir;
+    }
+    struct Cleanup {
+        fs::path dir;
+        bool on;
+        ~Cleanup() {
+            std::error_code ec;
+            if (on) fs::remove_all(dir, ec);
+        }
+    } cleanup{data_dir, temp};
+
+    launch_.data_dir = data_dir;
+    launch_.assets_dir = options_.assets_dir;
+    launch_.settings_file = options_.settings_file;
+    launch_.settings_overrides = doc_.value("settings", Json::object());
+    launch_.seed = doc_.value("seed", 1ull);
+    launch_.fps = fps_;
+    launch_.echo_log = !options_.quiet;
+    launch_.launch = doc_.value("launch", Json(nullptr));
+
+    try {
+        // Stored state first, as an earlier session of the game would have left it.
+        persist::prepare_data_dir(data_dir);
+        {
+            auto store = persist::ProgressStore::open(data_dir / persist::Storage::kPrefsFile);
+            for (auto& [k, v] : doc_.value("prefs", Json::object()).items()) {
+                if (v.is_object() && v.contains("int")) store.set_int(k, v["int"].get<int32_t>());
+                else if (v.is_object()) store.set_float(k, v["float"].get<float>());
+                else if (v.is_number_integer()) store.set_int(k, v.get<int32_t>());
+                else store.set_float(k, v.get<float>());
+            }
+        }
+        if (doc_.contains("save")) persist::write_file_atomic(data_dir / "gunsData.data", doc_["save"].dump());
+        if (doc_.contains("save_text"))
+            persist::write_file_atomic(data_dir / "gunsData.data", doc_["save_text"].get<std::string>());
+        for (auto& [name, text] : doc_.value("files", Json::object()).items())
+            persist::write_file_atomic(data_dir / name, text.get<std::string>());
+        launch();
+    } catch (const std::exception& e) {
+        std::cerr << options_.file.string() << ": cannot start: " << e.what() << "\n";
+        return 2;
+    }
+
+    const Json steps = doc_.value("steps", Json::array());
+    for (std::size_t i = 0; i < steps.size(); ++i) run_step(i, steps[i]);
+
+    std::string text = report().dump(2) + "\n";
+    if (options_.report) {
+        try {
+            persist::write_file_atomic(*options_.report, text);
+        } catch (const std::exception& e) {
+            std::cerr << "scenario: cannot write the report: " << e.what() << "\n";
+            return 2;
+        }
+    } else {
+        std::cout << text;
+    }
+    return failures_.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int run_scenario(const ScenarioOptions& options) {
+    std::ifstream in(options.file, std::ios::binary);
+    if (!in) {
+        std::cerr << options.file.string() << ": cannot open\n";
+        return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    Json doc = Json::parse(ss.str(), nullptr, false);
+    if (doc.is_discarded()) {
+        try {
+            Json again = Json::parse(ss.str());
+        } catch (const Json::parse_error& e) {
+            std::cerr << options.file.string() << ": not valid JSON: " << e.what() << "\n";
+        }
+        return 2;
+    }
+    Run run(options, std::move(doc));
+    return run.go();
+}
+
+}  // namespace gw

@@ -1,0 +1,72 @@
+// Frame dispatch of the host: the cost of an `update` call, and of routines that wait on timers
+// (they should cost nothing per frame while they wait).
+#include <benchmark/benchmark.h>
+
+#include "platform/host/host.hpp"
+
+namespace {
+
+using namespace gw;
+
+struct Ticker : Component {
+    int* counter = nullptr;
+    void update() override { ++*counter; }
+};
+
+struct Sleeper : Component {
+    double wait = 1e6;
+    Routine sleep() { co_await seconds(wait); }
+    void start() override { start_routine(sleep()); }
+};
+
+// A frame of N components with an update hook; reports the cost per update call.
+void BM_FrameUpdates(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Host h;
+    int counter = 0;
+    for (int i = 0; i < n; ++i) h.create_object("t").add_component<Ticker>().counter = &counter;
+    h.frame();
+    for (auto _ : state) h.frame();
+    benchmark::DoNotOptimize(counter);
+    state.SetItemsProcessed(state.iterations() * n);
+    state.counters["ns_per_update"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FrameUpdates)->Arg(10000);
+
+// An empty host frame, to subtract from the above.
+void BM_EmptyFrame(benchmark::State& state) {
+    Host h;
+    for (auto _ : state) h.frame();
+}
+BENCHMARK(BM_EmptyFrame);
+
+// A frame while N routines wait on far timers: should cost the same as an empty frame.
+void BM_FrameWaitingRoutines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Host h;
+    for (int i = 0; i < n; ++i) h.create_object("s").add_component<Sleeper>();
+    h.frame();
+    for (auto _ : state) h.frame();
+    state.counters["routines"] = static_cast<double>(h.scheduler().live_count());
+}
+BENCHMARK(BM_FrameWaitingRoutines)->Arg(10000);
+
+// Routines that all resume every frame: the cost of one resumption.
+struct Spinner : Component {
+    Routine spin() {
+        for (;;) co_await next_frame();
+    }
+    void start() override { start_routine(spin()); }
+};
+void BM_FrameResumingRoutines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    Host h;
+    for (int i = 0; i < n; ++i) h.create_object("s").add_component<Spinner>();
+    h.frame();
+    for (auto _ : state) h.frame();
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_FrameResumingRoutines)->Arg(10000);
+
+}  // namespace
