@@ -1,0 +1,1 @@
+gw_bench(bench_store bench_store.cpp gw_store)

@@ -1,0 +1,1 @@
+gw_library(gw_fps platform/fps gw_data)
