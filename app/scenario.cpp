@@ -682,7 +682,8 @@ int Run::go() {
         persist::prepare_data_dir(data_dir);
         {
             auto store = persist::ProgressStore::open(data_dir / persist::Storage::kPrefsFile);
-            for (auto& [k, v] : doc_.value("prefs", Json::object()).items()) {
+            const Json prefs = doc_.value("prefs", Json::object());
+            for (auto& [k, v] : prefs.items()) {
                 if (v.is_object() && v.contains("int")) store.set_int(k, v["int"].get<int32_t>());
                 else if (v.is_object()) store.set_float(k, v["float"].get<float>());
                 else if (v.is_number_integer()) store.set_int(k, v.get<int32_t>());
@@ -692,7 +693,8 @@ int Run::go() {
         if (doc_.contains("save")) persist::write_file_atomic(data_dir / "gunsData.data", doc_["save"].dump());
         if (doc_.contains("save_text"))
             persist::write_file_atomic(data_dir / "gunsData.data", doc_["save_text"].get<std::string>());
-        for (auto& [name, text] : doc_.value("files", Json::object()).items())
+        const Json files = doc_.value("files", Json::object());
+        for (auto& [name, text] : files.items())
             persist::write_file_atomic(data_dir / name, text.get<std::string>());
         launch();
     } catch (const std::exception& e) {
@@ -703,7 +705,12 @@ int Run::go() {
     const Json steps = doc_.value("steps", Json::array());
     for (std::size_t i = 0; i < steps.size(); ++i) run_step(i, steps[i]);
 
-    std::string text = report().dump(2) + "\n";
+    // Members in the order a reader expects them, not sorted.
+    Json r = report();
+    nlohmann::ordered_json ordered;
+    for (const char* k : {"ok", "failures", "scene", "frames", "time", "prefs", "save", "log", "notes", "queries"})
+        ordered[k] = nlohmann::ordered_json::parse(r[k].dump());
+    std::string text = ordered.dump(2) + "\n";
     if (options_.report) {
         try {
             persist::write_file_atomic(*options_.report, text);
