@@ -554,7 +554,7 @@ void Run::run_step(std::size_t i, const Json& step) {
                 if (held) break;
                 if (n >= max_frames) {
                     fail(i, q.text, op, want_of(step, op), got,
-                         "not reached within " + std::to_string(step.value("max", 60.0)) + " s");
+                         "not reached within " + Json(step.value("max", 60.0)).dump() + " s");
                     break;
                 }
                 frames(1);

@@ -1,0 +1,1 @@
+gw_test(test_runner runner gw_app_core)
