@@ -25,7 +25,8 @@ fs::path default_assets_dir() {
 GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     register_all_types(registry_);
     if (options.settings_file) settings_ = persist::Settings::load(*options.settings_file);
-    if (!options.settings_overrides.empty()) settings_.merge_json_overrides(options.settings_overrides);
+    if (!options.settings_overrides.empty())
+        settings_.merge_json_overrides(options.settings_overrides);
 
     host_ = std::make_unique<Host>(Host::Config{1.0 / options.fps, options.seed});
     host_->log().set_echo(options.echo_log);

@@ -34,7 +34,7 @@ struct LaunchOptions {
 std::filesystem::path default_assets_dir();
 
 class GameApp {
-public:
+  public:
     // Throws (with a message naming the file) when the settings, the data folder or the build
     // list cannot be read.
     explicit GameApp(const LaunchOptions& options);
@@ -51,7 +51,7 @@ public:
     // Opens `name` (the build's first scene when empty) before the first frame.
     void open_first_scene(const std::string& name = {});
 
-private:
+  private:
     LaunchOptions options_;
     TypeRegistry registry_;
     persist::Settings settings_ = persist::Settings::defaults();

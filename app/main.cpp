@@ -30,7 +30,8 @@ int prefs_command(const fs::path& data_dir, const std::string& action, const std
             std::cout << e.key << " float " << float_json(e.f).dump() << "\n";
     };
     if (action == "list") {
-        for (auto& e : store.entries()) print(e);
+        for (auto& e : store.entries())
+            print(e);
         return 0;
     }
     if (action == "get") {
@@ -112,14 +113,17 @@ int main(int argc, char** argv) {
     std::string scenario_file, report_file, scenario_data;
     scenario->add_option("FILE", scenario_file, "Scenario file (JSON)")->required();
     scenario->add_option("--report", report_file, "Write the report here (default: stdout)");
-    scenario->add_option("--data-dir", scenario_data, "Data folder (default: a fresh temporary one)");
+    scenario->add_option("--data-dir", scenario_data,
+                         "Data folder (default: a fresh temporary one)");
     scenario->add_flag("--quiet", so.quiet, "Do not echo the engine log");
 
     CLI11_PARSE(cli, argc, argv);
 
     try {
         fs::path assets = assets_opt.empty() ? default_assets_dir() : fs::path(assets_opt);
-        auto data_dir = [&] { return data_dir_opt.empty() ? persist::default_data_dir() : fs::path(data_dir_opt); };
+        auto data_dir = [&] {
+            return data_dir_opt.empty() ? persist::default_data_dir() : fs::path(data_dir_opt);
+        };
         if (*prefs_list) return prefs_command(data_dir(), "list", "", "", false);
         if (*prefs_get) return prefs_command(data_dir(), "get", key, "", false);
         if (*prefs_set) return prefs_command(data_dir(), "set", key, value, as_float);
@@ -127,8 +131,10 @@ int main(int argc, char** argv) {
         if (*scenario) {
             so.file = scenario_file;
             if (!report_file.empty()) so.report = fs::path(report_file);
-            if (!scenario_data.empty()) so.data_dir = fs::path(scenario_data);
-            else if (!data_dir_opt.empty()) so.data_dir = fs::path(data_dir_opt);
+            if (!scenario_data.empty())
+                so.data_dir = fs::path(scenario_data);
+            else if (!data_dir_opt.empty())
+                so.data_dir = fs::path(data_dir_opt);
             if (!settings_opt.empty()) so.settings_file = fs::path(settings_opt);
             so.assets_dir = assets;
             return run_scenario(so);

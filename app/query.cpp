@@ -11,15 +11,15 @@ namespace gw {
 
 namespace {
 
-const char* const kObjectProperties[] = {
-    "active", "activeSelf", "name", "path", "tag", "layer", "position", "localPosition", "euler",
-    "localEuler", "localScale", "parent", "childCount", "child", "enabled"};
+const char* const kObjectProperties[] = {"active",     "activeSelf", "name",       "path",
+                                         "tag",        "layer",      "position",   "localPosition",
+                                         "euler",      "localEuler", "localScale", "parent",
+                                         "childCount", "child",      "enabled"};
 
 bool is_object_property(const std::string& w, const QuerySources& s) {
     for (const char* p : kObjectProperties)
         if (w == p) return true;
-    return std::find(s.property_names.begin(), s.property_names.end(), w) !=
-           s.property_names.end();
+    return std::find(s.property_names.begin(), s.property_names.end(), w) != s.property_names.end();
 }
 
 std::vector<std::string> split_path(const std::string& s) {
@@ -52,7 +52,9 @@ std::optional<std::string> check_first_word(const TypeInfo& t, const std::vector
     return "'" + w + "' is not a field of " + t.name;
 }
 
-WriteContext wc(const TypeRegistry& r) { return WriteContext{&r}; }
+WriteContext wc(const TypeRegistry& r) {
+    return WriteContext{&r};
+}
 
 }  // namespace
 
@@ -83,8 +85,8 @@ std::optional<std::string> parse_query(const std::string& text, const TypeRegist
         q.key = rest_after("file.");
         return q.key.empty() ? std::optional<std::string>("file. needs a file name") : std::nullopt;
     }
-    for (auto [name, kind] : {std::pair{"log", K::Log}, std::pair{"audio", K::Audio},
-                              std::pair{"opened", K::Opened}}) {
+    for (auto [name, kind] :
+         {std::pair{"log", K::Log}, std::pair{"audio", K::Audio}, std::pair{"opened", K::Opened}}) {
         std::string n = name;
         if (text == n || text.rfind(n + ".", 0) == 0) {
             q.kind = kind;
@@ -220,18 +222,30 @@ QueryValue walk(QueryValue v, const std::vector<std::string>& path, std::size_t 
         if (v.object) {
             Object& o = *v.object;
             Json j;
-            if (w == "active") j = o.active_in_hierarchy();
-            else if (w == "activeSelf") j = o.active_self();
-            else if (w == "name") j = o.name();
-            else if (w == "path") j = o.path();
-            else if (w == "tag") j = o.tag();
-            else if (w == "layer") j = o.layer();
-            else if (w == "position") j = Codec<Vec3>::write(o.position(), wc(registry));
-            else if (w == "localPosition") j = Codec<Vec3>::write(o.local_position(), wc(registry));
-            else if (w == "euler") j = Codec<Vec3>::write(o.euler(), wc(registry));
-            else if (w == "localEuler") j = Codec<Vec3>::write(o.local_euler(), wc(registry));
-            else if (w == "localScale") j = Codec<Vec3>::write(o.local_scale(), wc(registry));
-            else if (w == "childCount") j = o.child_count();
+            if (w == "active")
+                j = o.active_in_hierarchy();
+            else if (w == "activeSelf")
+                j = o.active_self();
+            else if (w == "name")
+                j = o.name();
+            else if (w == "path")
+                j = o.path();
+            else if (w == "tag")
+                j = o.tag();
+            else if (w == "layer")
+                j = o.layer();
+            else if (w == "position")
+                j = Codec<Vec3>::write(o.position(), wc(registry));
+            else if (w == "localPosition")
+                j = Codec<Vec3>::write(o.local_position(), wc(registry));
+            else if (w == "euler")
+                j = Codec<Vec3>::write(o.euler(), wc(registry));
+            else if (w == "localEuler")
+                j = Codec<Vec3>::write(o.local_euler(), wc(registry));
+            else if (w == "localScale")
+                j = Codec<Vec3>::write(o.local_scale(), wc(registry));
+            else if (w == "childCount")
+                j = o.child_count();
             else if (w == "parent") {
                 if (!o.parent()) {
                     v = {Json(nullptr), nullptr, nullptr};
@@ -282,7 +296,8 @@ Component* pick(const Query& q, GameApp& app) {
         throw QueryError("no " + q.type + " on an object named " + q.object_name);
     }
     if (q.index >= static_cast<int>(list.size()))
-        throw QueryError("no live " + q.type + (q.index ? "[" + std::to_string(q.index) + "]" : ""));
+        throw QueryError("no live " + q.type +
+                         (q.index ? "[" + std::to_string(q.index) + "]" : ""));
     return list[static_cast<std::size_t>(q.index)];
 }
 
@@ -302,12 +317,18 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
     Host& h = app.host();
     const TypeRegistry& reg = app.registry();
     switch (q.kind) {
-        case K::Scene: return {h.active_scene()};
-        case K::Time: return {h.time()};
-        case K::UnscaledTime: return {h.clock().unscaled_time};
-        case K::TimeScale: return {float_json(h.time_scale())};
-        case K::Frame: return {h.clock().frame};
-        case K::Prefs: return {prefs_entry_json(app, q.key, false)};
+        case K::Scene:
+            return {h.active_scene()};
+        case K::Time:
+            return {h.time()};
+        case K::UnscaledTime:
+            return {h.clock().unscaled_time};
+        case K::TimeScale:
+            return {float_json(h.time_scale())};
+        case K::Frame:
+            return {h.clock().frame};
+        case K::Prefs:
+            return {prefs_entry_json(app, q.key, false)};
         case K::Save: {
             auto text = persist::read_file(h.service<persist::Storage>().file("gunsData.data"));
             if (!text) return walk_json(nullptr, q.path, 0);
@@ -325,13 +346,16 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
                 lines.push_back({{"level", to_string(l.level)}, {"text", l.text}});
             if (q.path.size() == 1 && q.path[0] == "text") {
                 Json texts = Json::array();
-                for (auto& l : h.log().lines()) texts.push_back(l.text);
+                for (auto& l : h.log().lines())
+                    texts.push_back(l.text);
                 return {texts};
             }
             return walk_json(lines, q.path, 0);
         }
-        case K::Audio: return walk_json(sources.audio ? sources.audio() : Json::array(), q.path, 0);
-        case K::Opened: return walk_json(sources.opened ? sources.opened() : Json::array(), q.path, 0);
+        case K::Audio:
+            return walk_json(sources.audio ? sources.audio() : Json::array(), q.path, 0);
+        case K::Opened:
+            return walk_json(sources.opened ? sources.opened() : Json::array(), q.path, 0);
         case K::Count: {
             int n = 0;
             for (Component* c : live_components(h, *reg.find(q.type)))
@@ -344,7 +368,8 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
                 out.push_back(to_json(walk({Json(), nullptr, c}, q.path, 0, reg, sources), reg));
             return {out};
         }
-        case K::Component: return walk({Json(), nullptr, pick(q, app)}, q.path, 0, reg, sources);
+        case K::Component:
+            return walk({Json(), nullptr, pick(q, app)}, q.path, 0, reg, sources);
         case K::Object: {
             Object* o = h.find_path(q.key);
             if (!o) throw QueryError("no object at " + q.key);
@@ -400,15 +425,19 @@ bool compare(const std::string& op, const Json& got, const Json& want, double to
         if (got.is_string() && want.is_string())
             return got.get<std::string>().find(want.get<std::string>()) != std::string::npos;
         if (got.is_array())
-            return std::any_of(got.begin(), got.end(), [&](const Json& e) { return json_equal(e, want); });
+            return std::any_of(got.begin(), got.end(),
+                               [&](const Json& e) { return json_equal(e, want); });
         throw QueryError("contains needs a string or a list");
     }
     if (op == "len") {
         if (!want.is_number_integer()) throw QueryError("len wants an integer");
         std::size_t n;
-        if (got.is_string()) n = got.get<std::string>().size();
-        else if (got.is_array() || got.is_object()) n = got.size();
-        else throw QueryError("len of a value that is neither a list nor a string");
+        if (got.is_string())
+            n = got.get<std::string>().size();
+        else if (got.is_array() || got.is_object())
+            n = got.size();
+        else
+            throw QueryError("len of a value that is neither a list nor a string");
         return static_cast<long long>(n) == want.get<long long>();
     }
     int c;

@@ -15,14 +15,27 @@ namespace gw {
 
 // A query that cannot be answered now (a list index past the end, a component that is gone).
 class QueryError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 struct Query {
     enum class Kind {
-        Scene, Time, UnscaledTime, TimeScale, Frame, Prefs, Save, File, Log, Audio, Opened,
-        Count, All, Component, Object
+        Scene,
+        Time,
+        UnscaledTime,
+        TimeScale,
+        Frame,
+        Prefs,
+        Save,
+        File,
+        Log,
+        Audio,
+        Opened,
+        Count,
+        All,
+        Component,
+        Object
     };
     Kind kind = Kind::Scene;
     std::string text;         // as written

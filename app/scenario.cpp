@@ -31,13 +31,13 @@ std::string step_where(std::size_t i, const std::string& key) {
     return "step " + std::to_string(i) + " (" + key + ")";
 }
 
-const char* const kTopKeys[] = {"seed",  "fps",    "prefs", "save",  "save_text", "files",
-                                "settings", "launch", "start", "steps", "report",   "http"};
-const char* const kStepKeys[] = {"frames", "run",  "until",  "call",    "tap",    "set",
+const char* const kTopKeys[] = {"seed",     "fps",    "prefs", "save",  "save_text", "files",
+                                "settings", "launch", "start", "steps", "report",    "http"};
+const char* const kStepKeys[] = {"frames", "run",   "until",  "call",    "tap",    "set",
                                  "load",   "input", "aim_at", "restart", "expect", "note"};
-const char* const kInputKeys[] = {"move",   "look", "fire", "aim",    "reload", "sprint",
-                                  "crouch", "prone", "jump", "lean",  "scroll", "camera",
-                                  "use",    "grenade", "melee"};
+const char* const kInputKeys[] = {"move",   "look",   "fire",  "aim",     "reload",
+                                  "sprint", "crouch", "prone", "jump",    "lean",
+                                  "scroll", "camera", "use",   "grenade", "melee"};
 
 template <std::size_t N>
 bool one_of(const std::string& k, const char* const (&list)[N]) {
@@ -53,17 +53,17 @@ bool plain_file_name(const std::string& n) {
 
 // A selector or query that names a component or an object plus a trailing member.
 struct Target {
-    Query query;        // selects the component or object
+    Query query;         // selects the component or object
     std::string member;  // op name (call)
 };
 
 class Run {
-public:
+  public:
     Run(const ScenarioOptions& options, Json doc) : options_(options), doc_(std::move(doc)) {}
 
     int go();
 
-private:
+  private:
     // --- checks before the run ---
     void check();
     void check_query(const std::string& text, const std::string& where, Query& out);
@@ -119,7 +119,8 @@ void Run::check_refs(const Json& j, const std::string& where) {
         return;
     }
     if (j.is_array() || j.is_object())
-        for (auto& v : j) check_refs(v, where);
+        for (auto& v : j)
+            check_refs(v, where);
 }
 
 void Run::check_step(std::size_t i, const Json& step) {
@@ -141,7 +142,8 @@ void Run::check_step(std::size_t i, const Json& step) {
         for (auto& [k, val] : step.items()) {
             if (k == kind) continue;
             bool ok = false;
-            for (const char* e : extra) ok = ok || k == e;
+            for (const char* e : extra)
+                ok = ok || k == e;
             if (!ok) invalid(step_where(i, k), "unknown key '" + k + "' in a " + kind + " step");
         }
     };
@@ -171,7 +173,8 @@ void Run::check_step(std::size_t i, const Json& step) {
     Query q;
     if (kind == "frames") {
         allow({});
-        if (!v.is_number_integer() || v.get<long long>() < 0) invalid(where, "frames takes a count");
+        if (!v.is_number_integer() || v.get<long long>() < 0)
+            invalid(where, "frames takes a count");
     } else if (kind == "run") {
         allow({});
         if (!v.is_number() || v.get<double>() < 0) invalid(where, "run takes seconds");
@@ -192,7 +195,8 @@ void Run::check_step(std::size_t i, const Json& step) {
         if (!v.is_string()) invalid(where, "call takes \"Type.Op\"");
         std::string text = v.get<std::string>();
         std::size_t dot = text.rfind('.');
-        if (dot == std::string::npos || dot + 1 == text.size()) invalid(where, "call takes \"Type.Op\"");
+        if (dot == std::string::npos || dot + 1 == text.size())
+            invalid(where, "call takes \"Type.Op\"");
         std::string sel = text.substr(0, dot), op = text.substr(dot + 1);
         check_query(sel, where, q);
         if (q.kind == Query::Kind::Component && q.path.empty()) {
@@ -238,10 +242,12 @@ void Run::check_step(std::size_t i, const Json& step) {
             if (!one_of(k, kInputKeys)) invalid(step_where(i, k), "unknown input '" + k + "'");
             bool vec = k == "move" || k == "look";
             bool num = k == "lean" || k == "scroll";
-            if (vec && !(val.is_array() && val.size() == 2 && val[0].is_number() && val[1].is_number()))
+            if (vec &&
+                !(val.is_array() && val.size() == 2 && val[0].is_number() && val[1].is_number()))
                 invalid(step_where(i, k), k + " takes [x, y]");
             if (num && !val.is_number()) invalid(step_where(i, k), k + " takes a number");
-            if (!vec && !num && !val.is_boolean()) invalid(step_where(i, k), k + " takes true or false");
+            if (!vec && !num && !val.is_boolean())
+                invalid(step_where(i, k), k + " takes true or false");
             if (k == "lean" && std::fabs(val.get<double>()) > 1)
                 invalid(step_where(i, k), "lean is from -1 to 1");
         }
@@ -258,7 +264,8 @@ void Run::check() {
     if (!doc_.is_object()) invalid("scenario", "a scenario file is one JSON object");
     for (auto& [k, v] : doc_.items())
         if (!one_of(k, kTopKeys)) invalid(k, "unknown key '" + k + "'");
-    if (doc_.contains("seed") && !doc_["seed"].is_number_unsigned() && !doc_["seed"].is_number_integer())
+    if (doc_.contains("seed") && !doc_["seed"].is_number_unsigned() &&
+        !doc_["seed"].is_number_integer())
         invalid("seed", "seed is an integer");
     if (doc_.contains("fps")) {
         const Json& f = doc_["fps"];
@@ -300,7 +307,8 @@ void Run::check() {
             for (auto& [k, v] : a.items())
                 if (k != "status" && k != "body" && k != "delay" && k != "error")
                     invalid(w, "unknown member '" + k + "'");
-            if (a.contains("error") ? !a["error"].is_string() : !(a.contains("status") && a["status"].is_number_integer()))
+            if (a.contains("error") ? !a["error"].is_string()
+                                    : !(a.contains("status") && a["status"].is_number_integer()))
                 invalid(w, "an answer has a status (and body) or an error text");
             if (a.contains("body") && !a["body"].is_string()) invalid(w, "body is a string");
             if (a.contains("delay") && (!a["delay"].is_number() || a["delay"].get<double>() < 0))
@@ -315,7 +323,8 @@ void Run::check() {
     }
     if (doc_.contains("steps")) {
         if (!doc_["steps"].is_array()) invalid("steps", "steps is a list");
-        for (std::size_t i = 0; i < doc_["steps"].size(); ++i) check_step(i, doc_["steps"][i]);
+        for (std::size_t i = 0; i < doc_["steps"].size(); ++i)
+            check_step(i, doc_["steps"][i]);
     }
     if (doc_.contains("report")) {
         if (!doc_["report"].is_array()) invalid("report", "report is a list of queries");
@@ -326,7 +335,6 @@ void Run::check() {
         }
     }
 }
-
 
 // ---------------------------------------------------------------------------------------------
 // Running
@@ -355,12 +363,14 @@ Json Run::resolve_refs(const Json& j) {
     }
     if (j.is_array()) {
         Json out = Json::array();
-        for (auto& e : j) out.push_back(resolve_refs(e));
+        for (auto& e : j)
+            out.push_back(resolve_refs(e));
         return out;
     }
     if (j.is_object()) {
         Json out = Json::object();
-        for (auto& [k, v] : j.items()) out[k] = resolve_refs(v);
+        for (auto& [k, v] : j.items())
+            out[k] = resolve_refs(v);
         return out;
     }
     return j;
@@ -405,7 +415,8 @@ void Run::do_call(std::size_t i, const Json& step) {
     if (!v.component) throw QueryError("'" + sel + "' yields no component");
     std::vector<Json> args;
     if (step.contains("args"))
-        for (auto& a : step["args"]) args.push_back(resolve_refs(a));
+        for (auto& a : step["args"])
+            args.push_back(resolve_refs(a));
     Host& h = app_->host();
     bool found = true;
     std::string error;
@@ -453,8 +464,9 @@ void Run::do_set(std::size_t i, const Json& step) {
                 if (f->target && !last) {
                     Tracked* t = f->target(self);
                     if (!t) throw QueryError("'" + w + "' is empty");
-                    v = f->target_is_object ? QueryValue{Json(), static_cast<Object*>(t), nullptr}
-                                            : QueryValue{Json(), nullptr, static_cast<Component*>(t)};
+                    v = f->target_is_object
+                            ? QueryValue{Json(), static_cast<Object*>(t), nullptr}
+                            : QueryValue{Json(), nullptr, static_cast<Component*>(t)};
                     continue;
                 }
                 Json whole = value;
@@ -465,7 +477,8 @@ void Run::do_set(std::size_t i, const Json& step) {
                         const std::string& p = path[m];
                         if (at->is_array()) {
                             std::size_t idx = std::stoul(p);
-                            if (idx >= at->size()) throw QueryError("index " + p + " is past the end");
+                            if (idx >= at->size())
+                                throw QueryError("index " + p + " is past the end");
                             at = &(*at)[idx];
                         } else if (at->is_object()) {
                             if (!at->contains(p)) throw QueryError("no member '" + p + "'");
@@ -576,12 +589,15 @@ void Run::run_step(std::size_t i, const Json& step) {
         } else if (kind == "load") {
             app_->host().load_scene_now(v.get<std::string>());
         } else if (kind == "input") {
-            std::string why = hooks_.input ? hooks_.input(*app_, v) : "input needs a player, which this build does not have yet";
+            std::string why = hooks_.input
+                                  ? hooks_.input(*app_, v)
+                                  : "input needs a player, which this build does not have yet";
             if (!why.empty()) fail(i, "input", "input", v, nullptr, why);
         } else if (kind == "aim_at") {
             Object* o = select_object(queries_.at(v.get<std::string>()));
-            std::string why = hooks_.aim_at ? hooks_.aim_at(*app_, *o)
-                                            : "aim_at needs a player, which this build does not have yet";
+            std::string why = hooks_.aim_at
+                                  ? hooks_.aim_at(*app_, *o)
+                                  : "aim_at needs a player, which this build does not have yet";
             if (!why.empty()) fail(i, v.get<std::string>(), "aim_at", nullptr, nullptr, why);
         } else if (kind == "restart") {
             for (auto& l : app_->host().log().lines())
@@ -638,7 +654,8 @@ int Run::go() {
     check_sources_.property_names = scenario_property_names();
     try {
         Json build = read_asset_json(options_.assets_dir, "scenes/build.json");
-        for (auto& n : build.value("scenes", Json::array())) build_.push_back(n.get<std::string>());
+        for (auto& n : build.value("scenes", Json::array()))
+            build_.push_back(n.get<std::string>());
     } catch (const std::exception& e) {
         std::cerr << "scenario: " << e.what() << "\n";
         return 2;
@@ -655,7 +672,8 @@ int Run::go() {
     bool temp = !options_.data_dir;
     if (temp) {
         std::random_device rd;
-        data_dir = fs::temp_directory_path() / ("gravewick-scenario-" + std::to_string(rd()) + std::to_string(rd()));
+        data_dir = fs::temp_directory_path() /
+                   ("gravewick-scenario-" + std::to_string(rd()) + std::to_string(rd()));
     } else {
         data_dir = *options_.data_dir;
     }
@@ -684,15 +702,21 @@ int Run::go() {
             auto store = persist::ProgressStore::open(data_dir / persist::Storage::kPrefsFile);
             const Json prefs = doc_.value("prefs", Json::object());
             for (auto& [k, v] : prefs.items()) {
-                if (v.is_object() && v.contains("int")) store.set_int(k, v["int"].get<int32_t>());
-                else if (v.is_object()) store.set_float(k, v["float"].get<float>());
-                else if (v.is_number_integer()) store.set_int(k, v.get<int32_t>());
-                else store.set_float(k, v.get<float>());
+                if (v.is_object() && v.contains("int"))
+                    store.set_int(k, v["int"].get<int32_t>());
+                else if (v.is_object())
+                    store.set_float(k, v["float"].get<float>());
+                else if (v.is_number_integer())
+                    store.set_int(k, v.get<int32_t>());
+                else
+                    store.set_float(k, v.get<float>());
             }
         }
-        if (doc_.contains("save")) persist::write_file_atomic(data_dir / "gunsData.data", doc_["save"].dump());
+        if (doc_.contains("save"))
+            persist::write_file_atomic(data_dir / "gunsData.data", doc_["save"].dump());
         if (doc_.contains("save_text"))
-            persist::write_file_atomic(data_dir / "gunsData.data", doc_["save_text"].get<std::string>());
+            persist::write_file_atomic(data_dir / "gunsData.data",
+                                       doc_["save_text"].get<std::string>());
         const Json files = doc_.value("files", Json::object());
         for (auto& [name, text] : files.items())
             persist::write_file_atomic(data_dir / name, text.get<std::string>());
@@ -703,12 +727,14 @@ int Run::go() {
     }
 
     const Json steps = doc_.value("steps", Json::array());
-    for (std::size_t i = 0; i < steps.size(); ++i) run_step(i, steps[i]);
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        run_step(i, steps[i]);
 
     // Members in the order a reader expects them, not sorted.
     Json r = report();
     nlohmann::ordered_json ordered;
-    for (const char* k : {"ok", "failures", "scene", "frames", "time", "prefs", "save", "log", "notes", "queries"})
+    for (const char* k :
+         {"ok", "failures", "scene", "frames", "time", "prefs", "save", "log", "notes", "queries"})
         ordered[k] = nlohmann::ordered_json::parse(r[k].dump());
     std::string text = ordered.dump(2) + "\n";
     if (options_.report) {

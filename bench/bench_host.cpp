@@ -24,20 +24,24 @@ void BM_FrameUpdates(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Host h;
     int counter = 0;
-    for (int i = 0; i < n; ++i) h.create_object("t").add_component<Ticker>().counter = &counter;
+    for (int i = 0; i < n; ++i)
+        h.create_object("t").add_component<Ticker>().counter = &counter;
     h.frame();
-    for (auto _ : state) h.frame();
+    for (auto _ : state)
+        h.frame();
     benchmark::DoNotOptimize(counter);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_update"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_update"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * n),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameUpdates)->Arg(10000);
 
 // An empty host frame, to subtract from the above.
 void BM_EmptyFrame(benchmark::State& state) {
     Host h;
-    for (auto _ : state) h.frame();
+    for (auto _ : state)
+        h.frame();
 }
 BENCHMARK(BM_EmptyFrame);
 
@@ -45,9 +49,11 @@ BENCHMARK(BM_EmptyFrame);
 void BM_FrameWaitingRoutines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Host h;
-    for (int i = 0; i < n; ++i) h.create_object("s").add_component<Sleeper>();
+    for (int i = 0; i < n; ++i)
+        h.create_object("s").add_component<Sleeper>();
     h.frame();
-    for (auto _ : state) h.frame();
+    for (auto _ : state)
+        h.frame();
     state.counters["routines"] = static_cast<double>(h.scheduler().live_count());
 }
 BENCHMARK(BM_FrameWaitingRoutines)->Arg(10000);
@@ -55,16 +61,19 @@ BENCHMARK(BM_FrameWaitingRoutines)->Arg(10000);
 // Routines that all resume every frame: the cost of one resumption.
 struct Spinner : Component {
     Routine spin() {
-        for (;;) co_await next_frame();
+        for (;;)
+            co_await next_frame();
     }
     void start() override { start_routine(spin()); }
 };
 void BM_FrameResumingRoutines(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Host h;
-    for (int i = 0; i < n; ++i) h.create_object("s").add_component<Spinner>();
+    for (int i = 0; i < n; ++i)
+        h.create_object("s").add_component<Spinner>();
     h.frame();
-    for (auto _ : state) h.frame();
+    for (auto _ : state)
+        h.frame();
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_FrameResumingRoutines)->Arg(10000);

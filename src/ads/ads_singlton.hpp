@@ -12,7 +12,7 @@ struct AdsPersistentTag {};
 
 template <class T>
 class Singlton : public gw::Component {
-public:
+  public:
     static T* Instance(gw::Host& host) {
         return gw::detail::read_instance<T, detail::AdsPersistentTag>(host, true);
     }

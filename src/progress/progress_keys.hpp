@@ -42,10 +42,10 @@ inline std::string levelStart(int levelIndex) {
 
 // Per-gun keys of the preferences save mode: "GunsData_" + gun index + suffix.
 inline constexpr std::string_view GunsDataPrefix = "GunsData_";
-inline constexpr std::string_view DamageSuffix = "_Damage";              // int
-inline constexpr std::string_view ClipCapacitySuffix = "_ClipCapacity";  // int
-inline constexpr std::string_view AmmoSuffix = "_Ammo";                  // int
-inline constexpr std::string_view FireRateSuffix = "_FireRate";          // float
+inline constexpr std::string_view DamageSuffix = "_Damage";                // int
+inline constexpr std::string_view ClipCapacitySuffix = "_ClipCapacity";    // int
+inline constexpr std::string_view AmmoSuffix = "_Ammo";                    // int
+inline constexpr std::string_view FireRateSuffix = "_FireRate";            // float
 inline constexpr std::string_view IsGunBaughtedSuffix = "_IsGunBaughted";  // float, 1.0 or 0.0
 inline std::string GunsData(int gunIndex, std::string_view suffix) {
     return std::string(GunsDataPrefix) + std::to_string(gunIndex) + std::string(suffix);

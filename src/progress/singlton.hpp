@@ -42,7 +42,7 @@ struct PersistentTag {};
 // Scene-scoped singleton base (the level run, the remote file loader).
 template <class T>
 class Singlton : public Component {
-public:
+  public:
     static T* Instance(Host& host) {
         return detail::read_instance<T, detail::SceneScopedTag>(host, false);
     }
@@ -51,7 +51,7 @@ public:
 // Persistent singleton base (the ad mediator).
 template <class T>
 class Single : public Component {
-public:
+  public:
     static T* Instance(Host& host) {
         return detail::read_instance<T, detail::PersistentTag>(host, true);
     }

@@ -39,9 +39,8 @@ TEST(Host, StartRunsBeforeTheFirstUpdateAlsoForComponentsMadeDuringAFrame) {
         journal(self.host().create_object("late"), log);
     };
     h.run_frames(2);
-    std::vector<std::string> want = {"maker:enable", "maker:start",  "maker:update",
-                                     "late:enable",  "late:start",   "maker:update",
-                                     "late:update"};
+    std::vector<std::string> want = {"maker:enable", "maker:start",  "maker:update", "late:enable",
+                                     "late:start",   "maker:update", "late:update"};
     EXPECT_EQ(log, want);
 }
 
@@ -60,8 +59,8 @@ TEST(Host, DestroyIsDeferredAndRefsReadEmptyAfterwards) {
     h.frame();
     EXPECT_FALSE(rp.valid());
     EXPECT_FALSE(rc.valid());
-    std::vector<std::string> want = {"p:update", "c:update", "p:disable", "p:destroy",
-                                     "c:disable", "c:destroy"};
+    std::vector<std::string> want = {"p:update",  "c:update",  "p:disable",
+                                     "p:destroy", "c:disable", "c:destroy"};
     EXPECT_EQ(log, want);
 }
 
@@ -77,7 +76,7 @@ struct Looper : Component {
 };
 
 class Scenes : public SceneSource {
-public:
+  public:
     std::map<std::string, std::function<std::vector<Object*>(Host&)>> scenes;
     std::unique_ptr<PreparedScene> prepare(const std::string& name, std::string& error) override {
         auto it = scenes.find(name);
@@ -106,7 +105,9 @@ TEST(Host, SceneLoadDestroysTheOldSceneWithItsRoutinesExceptSurvivors) {
         s.add_component<Looper>().ticks = &survivor_ticks;
         return std::vector<Object*>{&o, &s};
     };
-    scenes.scenes["B"] = [&](Host& host) { return std::vector<Object*>{&host.create_unawake("inB")}; };
+    scenes.scenes["B"] = [&](Host& host) {
+        return std::vector<Object*>{&host.create_unawake("inB")};
+    };
     h.set_scene_source(&scenes);
     h.set_build_list({"A", "B"});
     h.load_scene_now("A");
@@ -143,7 +144,8 @@ TEST(Host, UnknownScenesLogAnErrorAndLeaveTheSceneRunning) {
     EXPECT_EQ(h.log().lines()[0].text, "scene \"Nowhere\" is not in the build's scene list");
     EXPECT_EQ(h.log().lines()[1].text, "scene index 7 is not in the build's scene list");
     EXPECT_NE(h.log().lines()[2].text.find("Broken"), std::string::npos);
-    for (auto& l : h.log().lines()) EXPECT_EQ(l.level, LogLevel::Error);
+    for (auto& l : h.log().lines())
+        EXPECT_EQ(l.level, LogLevel::Error);
 }
 
 TEST(Host, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
@@ -186,7 +188,8 @@ TEST(Math, EulerAppliesZThenXThenYAndReadsBack) {
     struct Case {
         Vec3 euler;
     };
-    const Case cases[] = {{{0, 90, 0}}, {{30, 0, 0}}, {{10, 20, 30}}, {{350, 45, 180}}, {{0, 0, 270}}};
+    const Case cases[] = {
+        {{0, 90, 0}}, {{30, 0, 0}}, {{10, 20, 30}}, {{350, 45, 180}}, {{0, 0, 270}}};
     for (const Case& c : cases) {
         Quat q = from_euler(c.euler);
         Quat manual = angle_axis(c.euler.y, Vec3::up()) * angle_axis(c.euler.x, Vec3::right()) *
@@ -236,7 +239,8 @@ TEST(Random, RangesIncludeWhatTheySay) {
     EXPECT_TRUE(saw_lo && saw_hi);
     EXPECT_EQ(r.range(5, 5), 5);
     Random a(42), b(42);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(a.value(), b.value());
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(a.value(), b.value());
 }
 
 }  // namespace

@@ -19,9 +19,15 @@ struct Waiter : Component {
     }
     Routine body() {
         switch (kind) {
-            case Kind::Seconds: co_await seconds(wait); break;
-            case Kind::NextFrame: co_await next_frame(); break;
-            case Kind::Child: co_await child(); break;
+            case Kind::Seconds:
+                co_await seconds(wait);
+                break;
+            case Kind::NextFrame:
+                co_await next_frame();
+                break;
+            case Kind::Child:
+                co_await child();
+                break;
         }
         resumed.push_back(host().clock().frame);
     }
@@ -153,16 +159,16 @@ TEST(Routine, DestroyingTheOwnerDestroysTheRoutineLocals) {
 // A routine that disables, then destroys its own component while it runs.
 struct SelfEnder : Component {
     bool disable_instead = false;
-    int steps = 0;
+    int* steps = nullptr;  // outside: the component may be gone when the test reads it
     Routine body() {
-        ++steps;
+        ++*steps;
         if (disable_instead)
             set_enabled(false);
         else
             host().destroy(*this);
-        ++steps;  // still runs: the frame is destroyed only when it next suspends
+        ++*steps;  // still runs: the frame is destroyed only when it next suspends
         co_await next_frame();
-        ++steps;
+        ++*steps;
     }
     void start() override { start_routine(body()); }
 };
@@ -170,15 +176,15 @@ struct SelfEnder : Component {
 TEST(Routine, ARoutineMayEndItsOwnComponent) {
     for (bool disable : {false, true}) {
         Host h;
+        int steps = 0;
         auto& s = h.create_object("s").add_component<SelfEnder>();
         s.disable_instead = disable;
+        s.steps = &steps;
         h.frame();  // the destroy lands at the end of this frame
-        EXPECT_EQ(s.steps, 2);
+        EXPECT_EQ(steps, 2);
         EXPECT_EQ(h.scheduler().live_count(), 0u);
         h.run_frames(3);
-        if (disable) {
-            EXPECT_EQ(s.steps, 2);
-        }
+        EXPECT_EQ(steps, 2);
         EXPECT_TRUE(h.log().lines().empty());
     }
 }

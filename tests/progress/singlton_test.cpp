@@ -14,7 +14,7 @@ struct AdsThing : CoustomAdsScriptsByKorv::Singlton<AdsThing> {};
 
 // Scenes made of named objects carrying the component `T` (or nothing).
 class Scenes : public SceneSource {
-public:
+  public:
     std::map<std::string, std::function<std::vector<Object*>(Host&)>> scenes;
     std::unique_ptr<PreparedScene> prepare(const std::string& name, std::string& error) override {
         auto it = scenes.find(name);
@@ -117,7 +117,9 @@ void persistent_cases() {
     }
 }
 
-TEST(Single, PersistsOnTheSecondReadOnly) { persistent_cases<Mediator>(); }
+TEST(Single, PersistsOnTheSecondReadOnly) {
+    persistent_cases<Mediator>();
+}
 TEST(AdsSinglton, BehavesLikeSingleWithItsOwnInstance) {
     persistent_cases<AdsThing>();
     Host h;

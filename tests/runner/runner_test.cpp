@@ -78,7 +78,8 @@ TEST(Runner, SetWalksIntoRecordsAndReferencesAndUntilWaits) {
 }
 
 TEST(Runner, CallsActAsBindingsAndWhatTheyThrowIsLogged) {
-    // A weapon order that misses a gun's weapon: the save raises, the host logs it, the run goes on.
+    // A weapon order that misses a gun's weapon: the save raises, the host logs it, the run goes
+    // on.
     Result r = run(R"({"start": "GamePlay", "steps": [
         {"frames": 1},
         {"set": "WeaponSet.weaponOrder", "value": []},

@@ -15,7 +15,7 @@
 namespace gw::test {
 
 class TestWorld {
-public:
+  public:
     // `register_types` fills the registry before anything loads.
     explicit TestWorld(std::function<void(TypeRegistry&)> register_types = {},
                        Host::Config config = {})
@@ -38,8 +38,8 @@ public:
     // Builds the objects of a scene's "objects" list and hands them to the frame (on_enable
     // runs). Throws LoadError naming "test" as the file.
     std::vector<Object*> load(const Json& objects) {
-        auto made = build_objects(host, registry, templates, objects, "test", "/objects", nullptr,
-                                  false);
+        auto made =
+            build_objects(host, registry, templates, objects, "test", "/objects", nullptr, false);
         host.awaken_trees(made);
         return made;
     }

@@ -7,15 +7,23 @@ namespace gw {
 
 const char* json_kind(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "a list";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -29,7 +37,9 @@ Json float_json(float f) {
     return Json(d);
 }
 
-std::string ref_path(const Object* o) { return o ? o->path() : std::string(); }
+std::string ref_path(const Object* o) {
+    return o ? o->path() : std::string();
+}
 
 std::string ref_path(const Component* c, const TypeRegistry* registry) {
     if (!c) return {};
@@ -37,14 +47,14 @@ std::string ref_path(const Component* c, const TypeRegistry* registry) {
     return c->object().path() + "#" + (t ? t->name : std::string("?"));
 }
 
-void read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n,
-                 ReadContext& cx) {
+void read_floats(const Json& j, float* out, std::size_t min_n, std::size_t max_n, ReadContext& cx) {
     if (!j.is_array() || j.size() < min_n || j.size() > max_n)
         cx.fail("expected a list of " + std::to_string(min_n) +
                 (min_n == max_n ? "" : " to " + std::to_string(max_n)) + " numbers, got " +
                 json_kind(j) + (j.is_array() ? " of " + std::to_string(j.size()) : ""));
     for (std::size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) cx.at(i).fail(std::string("expected a number, got ") + json_kind(j[i]));
+        if (!j[i].is_number())
+            cx.at(i).fail(std::string("expected a number, got ") + json_kind(j[i]));
         out[i] = j[i].get<float>();
     }
 }
@@ -56,7 +66,9 @@ ReadContext ReadContext::at(std::string_view key) const {
     return c;
 }
 
-ReadContext ReadContext::at(std::size_t index) const { return at(std::to_string(index)); }
+ReadContext ReadContext::at(std::size_t index) const {
+    return at(std::to_string(index));
+}
 
 static Object* walk(Object* from, std::string_view rel) {
     Object* o = from;
@@ -80,7 +92,8 @@ Object* ReadContext::resolve_object(std::string_view p) const {
     std::string_view rest = p.substr(1);
     std::size_t slash = rest.find('/');
     std::string_view root_name = rest.substr(0, slash);
-    std::string_view tail = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+    std::string_view tail =
+        slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
     std::vector<Object*> fallback;
     const std::vector<Object*>* list = roots;
     if (!list) {
@@ -147,7 +160,8 @@ long long read_enum(const EnumInfo& info, const Json& j, ReadContext& cx) {
     if (j.is_string()) {
         if (const long long* v = info.value_of(j.get<std::string>())) return *v;
         std::string names;
-        for (auto& [n, v] : info.members) names += (names.empty() ? "" : ", ") + n;
+        for (auto& [n, v] : info.members)
+            names += (names.empty() ? "" : ", ") + n;
         cx.fail("'" + j.get<std::string>() + "' is not a member of " + info.name + " (" + names +
                 ")");
     }
@@ -173,14 +187,16 @@ Json write_record(const TypeInfo& info, const void* self, const WriteContext& cx
     Json out = Json::object();
     std::vector<const FieldInfo*> fields;
     info.all_fields(fields);
-    for (const FieldInfo* f : fields) out[f->name] = f->write(self, cx);
+    for (const FieldInfo* f : fields)
+        out[f->name] = f->write(self, cx);
     return out;
 }
 
 void remap_record(const TypeInfo& info, void* self, const RemapContext& m) {
     std::vector<const FieldInfo*> fields;
     info.all_fields(fields);
-    for (const FieldInfo* f : fields) f->remap(self, m);
+    for (const FieldInfo* f : fields)
+        f->remap(self, m);
 }
 
 }  // namespace gw

@@ -30,8 +30,7 @@ Json float_json(float f);
 std::string ref_path(const Object* o);
 std::string ref_path(const Component* c, const TypeRegistry* registry);
 // Resolves "PATH" or "PATH#Type" to a component for which `is_wanted` holds; fails on cx.
-Component* resolve_component(const Json& j, bool (*is_wanted)(const Component&),
-                             ReadContext& cx);
+Component* resolve_component(const Json& j, bool (*is_wanted)(const Component&), ReadContext& cx);
 
 template <>
 struct Codec<bool> {
@@ -156,7 +155,8 @@ struct Codec<Ref<Object>> {
     }
     static void remap(Ref<Object>& v, const RemapContext& m) {
         if (Object* o = v.get())
-            if (auto it = m.copies.find(o); it != m.copies.end()) v = Ref<Object>(static_cast<Object*>(it->second));
+            if (auto it = m.copies.find(o); it != m.copies.end())
+                v = Ref<Object>(static_cast<Object*>(it->second));
     }
 };
 
@@ -176,7 +176,8 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
     static void remap(Ref<T>& v, const RemapContext& m) {
         if (T* c = v.get())
-            if (auto it = m.copies.find(static_cast<const Tracked*>(static_cast<const Component*>(c)));
+            if (auto it =
+                    m.copies.find(static_cast<const Tracked*>(static_cast<const Component*>(c)));
                 it != m.copies.end())
                 v = Ref<T>(static_cast<T*>(static_cast<Component*>(it->second)));
     }
@@ -197,11 +198,13 @@ struct Codec<std::vector<T>> {
     }
     static Json write(const std::vector<T>& v, const WriteContext& cx) {
         Json a = Json::array();
-        for (const T& e : v) a.push_back(Codec<T>::write(e, cx));
+        for (const T& e : v)
+            a.push_back(Codec<T>::write(e, cx));
         return a;
     }
     static void remap(std::vector<T>& v, const RemapContext& m) {
-        for (T& e : v) Codec<T>::remap(e, m);
+        for (T& e : v)
+            Codec<T>::remap(e, m);
     }
 };
 

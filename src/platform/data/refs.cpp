@@ -22,7 +22,8 @@ void Binding::invoke(Host& host) const {
 }
 
 void invoke_all(const Bindings& bindings, Host& host, const char* what) {
-    for (const Binding& b : bindings) host.guard(what, [&] { b.invoke(host); });
+    for (const Binding& b : bindings)
+        host.guard(what, [&] { b.invoke(host); });
 }
 
 bool call_operation(const TypeRegistry& registry, Component& c, std::string_view op,
@@ -59,11 +60,13 @@ void Codec<Template>::read(const Json& j, Template& v, ReadContext& cx) {
 }
 
 void Codec<Binding>::read(const Json& j, Binding& v, ReadContext& cx) {
-    if (!j.is_object()) cx.fail(std::string("expected a binding {target, op, args}, got ") + json_kind(j));
+    if (!j.is_object())
+        cx.fail(std::string("expected a binding {target, op, args}, got ") + json_kind(j));
     for (auto& [key, value] : j.items())
         if (key != "target" && key != "op" && key != "args")
             cx.at(key).fail("unknown member '" + key + "' of a binding");
-    if (!j.contains("target") || !j["target"].is_string()) cx.at("target").fail("a binding needs a target path");
+    if (!j.contains("target") || !j["target"].is_string())
+        cx.at("target").fail("a binding needs a target path");
     if (!j.contains("op") || !j["op"].is_string()) cx.at("op").fail("a binding needs an op name");
     std::string target = j["target"].get<std::string>();
     v.op = j["op"].get<std::string>();
@@ -87,8 +90,9 @@ void Codec<Binding>::read(const Json& j, Binding& v, ReadContext& cx) {
             for (auto& op : cur->ops) {
                 if (op.name != v.op) continue;
                 if (op.arity != v.args.size())
-                    cx.at("args").fail("operation '" + v.op + "' takes " + std::to_string(op.arity) +
-                                       " argument(s), got " + std::to_string(v.args.size()));
+                    cx.at("args").fail("operation '" + v.op + "' takes " +
+                                       std::to_string(op.arity) + " argument(s), got " +
+                                       std::to_string(v.args.size()));
                 v.component = Ref<Component>(c.get());
                 v.owner = cur;
                 v.info = &op;
@@ -127,8 +131,9 @@ Object& TemplateCache::get(const std::string& file) {
         if (key != "version" && key != "object")
             throw LoadError(file, "/" + key, "unknown member '" + key + "' of a template file");
     if (j.value("version", 0) != kSceneFormatVersion)
-        throw LoadError(file, "/version", "unsupported version (this build reads version " +
-                                              std::to_string(kSceneFormatVersion) + ")");
+        throw LoadError(file, "/version",
+                        "unsupported version (this build reads version " +
+                            std::to_string(kSceneFormatVersion) + ")");
     if (!j.contains("object")) throw LoadError(file, "/object", "a template needs an object");
     Json list = Json::array({j["object"]});
     std::vector<Object*> made =

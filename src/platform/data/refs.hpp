@@ -43,17 +43,19 @@ bool call_operation(const TypeRegistry& registry, Component& c, std::string_view
 struct RegistryContext : ContextState {
     const TypeRegistry* registry = nullptr;
 };
-inline const TypeRegistry* registry_of(Host& host) { return host.context<RegistryContext>().registry; }
+inline const TypeRegistry* registry_of(Host& host) {
+    return host.context<RegistryContext>().registry;
+}
 
 // Prototypes of template files, built once per host and copied on instantiate.
 class TemplateCache {
-public:
+  public:
     TemplateCache(Host& host, const TypeRegistry& registry, std::string assets_dir);
     // The prototype of `file` (relative to the assets folder); builds it on first use.
     // Throws LoadError for a file that does not load.
     Object& get(const std::string& file);
 
-private:
+  private:
     Host& host_;
     const TypeRegistry& registry_;
     std::string assets_dir_;

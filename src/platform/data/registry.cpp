@@ -32,7 +32,8 @@ const OpInfo* TypeInfo::find_op(std::string_view n) const {
 
 void TypeInfo::all_fields(std::vector<const FieldInfo*>& out) const {
     if (base) base->all_fields(out);
-    for (auto& f : fields) out.push_back(&f);
+    for (auto& f : fields)
+        out.push_back(&f);
 }
 
 bool TypeInfo::derives_from(const TypeInfo& other) const {
@@ -68,11 +69,14 @@ const EnumInfo* TypeRegistry::find_enum(std::type_index type) const {
     return it == enums_.end() ? nullptr : &it->second;
 }
 
-const TypeInfo* TypeRegistry::type_of(const Component& c) const { return find(typeid(c)); }
+const TypeInfo* TypeRegistry::type_of(const Component& c) const {
+    return find(typeid(c));
+}
 
 std::vector<const TypeInfo*> TypeRegistry::types() const {
     std::vector<const TypeInfo*> out;
-    for (auto& t : types_) out.push_back(t.get());
+    for (auto& t : types_)
+        out.push_back(t.get());
     return out;
 }
 
@@ -88,7 +92,8 @@ void TypeRegistry::remap(Component& c, const CopyMap& copies) const {
     for (const TypeInfo* cur = t; cur; cur = cur->base) {
         void* self = cur->to_self ? cur->to_self(c) : nullptr;
         if (!self) continue;
-        for (auto& f : cur->fields) f.remap(self, m);
+        for (auto& f : cur->fields)
+            f.remap(self, m);
     }
 }
 

@@ -24,7 +24,7 @@ class TemplateCache;
 
 // A scene or template file that does not fit the registry: file, JSON path, the name at fault.
 class LoadError : public std::runtime_error {
-public:
+  public:
     LoadError(std::string file, std::string json_path, std::string message)
         : std::runtime_error(file + ": at " + (json_path.empty() ? "/" : json_path) + ": " +
                              message),
@@ -33,7 +33,7 @@ public:
     const std::string& file() const { return file_; }
     const std::string& json_path() const { return json_path_; }
 
-private:
+  private:
     std::string file_;
     std::string json_path_;
 };
@@ -50,7 +50,9 @@ struct ReadContext {
     std::string file;
     std::string path;  // JSON path of the value being read, for messages
 
-    [[noreturn]] void fail(const std::string& message) const { throw LoadError(file, path, message); }
+    [[noreturn]] void fail(const std::string& message) const {
+        throw LoadError(file, path, message);
+    }
     // "/A/B" from the scene root, or "B/C" relative to the holder. Null when nothing is there.
     Object* resolve_object(std::string_view path) const;
     // A nested context for member `key` (or index) of the current value.
@@ -104,7 +106,7 @@ struct EnumInfo {
 };
 
 class TypeInfo {
-public:
+  public:
     std::string name;
     std::type_index type = typeid(void);
     const TypeInfo* base = nullptr;
@@ -127,7 +129,7 @@ template <class T>
 class TypeBuilder;
 
 class TypeRegistry : public ComponentCloner {
-public:
+  public:
     template <class T>
     TypeBuilder<T> component(std::string name);
     template <class T>
@@ -146,7 +148,8 @@ public:
     template <class E>
     void enumeration(std::string name, std::vector<std::pair<std::string, E>> members) {
         EnumInfo info{std::move(name), {}};
-        for (auto& [n, v] : members) info.members.emplace_back(n, static_cast<long long>(v));
+        for (auto& [n, v] : members)
+            info.members.emplace_back(n, static_cast<long long>(v));
         enums_[typeid(E)] = std::move(info);
     }
 
@@ -165,7 +168,7 @@ public:
     std::unique_ptr<Component> clone(const Component& c) const override;
     void remap(Component& c, const CopyMap& copies) const override;
 
-private:
+  private:
     TypeInfo& add(std::string name, std::type_index type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> by_name_;
@@ -178,7 +181,7 @@ private:
 
 template <class T>
 class TypeBuilder {
-public:
+  public:
     explicit TypeBuilder(TypeInfo& info, TypeRegistry& registry) : info_(info), reg_(registry) {}
 
     // A setting the scene file may give.
@@ -210,13 +213,13 @@ public:
         return *this;
     }
 
-private:
+  private:
     template <class M>
     TypeBuilder& add_field(std::string name, M T::*member, std::string help, FieldAccess access);
 
     template <class R, class... A, std::size_t... I>
-    static Json invoke_op(T& self, R (T::*fn)(A...), const std::vector<Json>& args,
-                          ReadContext& cx, std::index_sequence<I...>);
+    static Json invoke_op(T& self, R (T::*fn)(A...), const std::vector<Json>& args, ReadContext& cx,
+                          std::index_sequence<I...>);
 
     TypeInfo& info_;
     TypeRegistry& reg_;

@@ -58,7 +58,8 @@ void expand_includes(Json& j, const fs::path& assets_dir, const std::string& fil
                 throw LoadError(file, "/with", inc + " holds neither a list nor a record");
             }
             if (patch.is_object() && target->is_object())
-                for (auto& [m, v] : patch.items()) (*target)[m] = v;
+                for (auto& [m, v] : patch.items())
+                    (*target)[m] = v;
             else
                 *target = patch;
         }
@@ -66,9 +67,11 @@ void expand_includes(Json& j, const fs::path& assets_dir, const std::string& fil
         return;
     }
     if (j.is_object())
-        for (auto& [key, value] : j.items()) expand_includes(value, assets_dir, file, depth + 1);
+        for (auto& [key, value] : j.items())
+            expand_includes(value, assets_dir, file, depth + 1);
     else if (j.is_array())
-        for (auto& value : j) expand_includes(value, assets_dir, file, depth + 1);
+        for (auto& value : j)
+            expand_includes(value, assets_dir, file, depth + 1);
 }
 
 namespace {
@@ -132,12 +135,12 @@ struct Builder {
 
     Object& make_object(const Json& j, const std::string& path, Object* parent) {
         if (!j.is_object()) fail(path, "an object entry is a JSON object");
-        static const char* known[] = {"name",  "tag",        "layer",    "active",
-                                      "position", "rotation", "scale", "components",
-                                      "children", "template"};
+        static const char* known[] = {"name",     "tag",   "layer",      "active",   "position",
+                                      "rotation", "scale", "components", "children", "template"};
         for (auto& [key, value] : j.items()) {
             bool ok = false;
-            for (const char* k : known) ok = ok || key == k;
+            for (const char* k : known)
+                ok = ok || key == k;
             if (!ok) fail(path + "/" + key, "unknown member '" + key + "' of an object");
         }
         if (!j.contains("name") || !j["name"].is_string())
@@ -160,7 +163,8 @@ struct Builder {
             return o;
         }
 
-        Object& o = prototype ? host.create_prototype(name, parent) : host.create_unawake(name, parent);
+        Object& o =
+            prototype ? host.create_prototype(name, parent) : host.create_unawake(name, parent);
         apply_placement(o, j, path);
         if (j.contains("components")) {
             const Json& list = j["components"];
@@ -173,7 +177,8 @@ struct Builder {
                 std::string type = cj["type"].get<std::string>();
                 const TypeInfo* t = registry.find(type);
                 if (!t || !t->is_component) fail(cpath + "/type", "unknown type '" + type + "'");
-                if (!t->make) fail(cpath + "/type", "type '" + type + "' cannot be created from a file");
+                if (!t->make)
+                    fail(cpath + "/type", "type '" + type + "' cannot be created from a file");
                 Component& c = o.add_component(t->make());
                 pending.push_back({&c, t, &cj, cpath});
             }
@@ -238,7 +243,8 @@ std::vector<Object*> build_objects(Host& host, const TypeRegistry& registry,
         std::vector<Object*> roots = made;
         b.apply_fields(roots);
     } catch (...) {
-        for (Object* o : made) host.discard(*o);
+        for (Object* o : made)
+            host.discard(*o);
         throw;
     }
     return made;
@@ -258,7 +264,8 @@ void SceneFiles::load_build_list() {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const Json& n = j["scenes"][i];
-        if (!n.is_string()) throw LoadError(file, "/scenes/" + std::to_string(i), "expected a scene name");
+        if (!n.is_string())
+            throw LoadError(file, "/scenes/" + std::to_string(i), "expected a scene name");
         names.push_back(n.get<std::string>());
     }
     host_.set_build_list(std::move(names));
@@ -282,8 +289,9 @@ std::unique_ptr<PreparedScene> SceneFiles::prepare(const std::string& name, std:
             if (key != "version" && key != "name" && key != "objects")
                 throw LoadError(file, "/" + key, "unknown member '" + key + "' of a scene file");
         if (j.value("version", 0) != kSceneFormatVersion)
-            throw LoadError(file, "/version", "unsupported version (this build reads version " +
-                                                  std::to_string(kSceneFormatVersion) + ")");
+            throw LoadError(file, "/version",
+                            "unsupported version (this build reads version " +
+                                std::to_string(kSceneFormatVersion) + ")");
         if (j.value("name", std::string()) != name)
             throw LoadError(file, "/name", "the scene file names another scene");
         auto p = std::make_unique<Prepared>();

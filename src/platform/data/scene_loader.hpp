@@ -31,7 +31,7 @@ std::vector<Object*> build_objects(Host& host, const TypeRegistry& registry,
 
 // The scene files of the build: implements the host's scene source.
 class SceneFiles : public SceneSource {
-public:
+  public:
     SceneFiles(Host& host, const TypeRegistry& registry, std::filesystem::path assets_dir);
     // Reads assets/scenes/build.json and gives its list to the host. Throws LoadError.
     void load_build_list();
@@ -39,7 +39,7 @@ public:
     TemplateCache& templates() { return templates_; }
     const std::filesystem::path& assets_dir() const { return assets_dir_; }
 
-private:
+  private:
     Host& host_;
     const TypeRegistry& registry_;
     std::filesystem::path assets_dir_;

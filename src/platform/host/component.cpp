@@ -14,7 +14,9 @@ Routine delayed_call(double secs, std::function<void()> fn) {
 
 }  // namespace
 
-Host& Component::host() const { return object_->host(); }
+Host& Component::host() const {
+    return object_->host();
+}
 
 void Component::update() {
     wants_update_ = false;
@@ -35,7 +37,9 @@ bool Component::is_active_and_enabled() const {
     return enabled_ && object_ && object_->awake_ && object_->active_in_hierarchy_;
 }
 
-RoutineId Component::start_routine(Routine r) { return start_routine(std::string(), std::move(r)); }
+RoutineId Component::start_routine(Routine r) {
+    return start_routine(std::string(), std::move(r));
+}
 
 RoutineId Component::start_routine(std::string name, Routine r) {
     if (!is_active_and_enabled() || destroy_pending_) {
@@ -54,13 +58,16 @@ void Component::stop_routine(std::string_view name) {
     }
 }
 
-void Component::stop_routine(RoutineId id) { host().scheduler().stop(id); }
+void Component::stop_routine(RoutineId id) {
+    host().scheduler().stop(id);
+}
 
 void Component::stop_all_routines() {
     if (routines_.empty()) return;
     Scheduler& s = host().scheduler();
     std::vector<RoutineId> copy = routines_;
-    for (RoutineId id : copy) s.stop(id);
+    for (RoutineId id : copy)
+        s.stop(id);
 }
 
 RoutineId Component::call_after(double secs, std::function<void()> fn) {

@@ -17,7 +17,7 @@ class Object;
 class Collider;
 
 class Component : public Tracked {
-public:
+  public:
     Component() = default;
     // Copies carry the settings, never the bookkeeping: a clone is a new, unstarted component.
     Component(const Component& o) : Tracked(o), enabled_(o.enabled_) {}
@@ -60,7 +60,7 @@ public:
     // disabled or destroyed first.
     RoutineId call_after(double seconds, std::function<void()> fn);
 
-private:
+  private:
     friend class Host;
     friend class Object;
     friend class Scheduler;

@@ -13,16 +13,16 @@ class SlotTable;
 
 // Base of everything a Ref can point at (objects and components).
 class Tracked {
-public:
+  public:
     Tracked() = default;
     // A copy is a new thing: it gets its own slot when the host adopts it.
     Tracked(const Tracked&) {}
     Tracked& operator=(const Tracked&) { return *this; }
 
-protected:
+  protected:
     ~Tracked() = default;
 
-private:
+  private:
     friend class SlotTable;
     template <class>
     friend class Ref;
@@ -32,7 +32,7 @@ private:
 };
 
 class SlotTable {
-public:
+  public:
     void attach(Tracked& t);
     void detach(Tracked& t);
     Tracked* lookup(uint32_t slot, uint32_t gen) const {
@@ -41,7 +41,7 @@ public:
         return s.gen == gen ? s.ptr : nullptr;
     }
 
-private:
+  private:
     struct Slot {
         Tracked* ptr = nullptr;
         uint32_t gen = 1;
@@ -53,7 +53,7 @@ private:
 // Ref<T>: {} is empty, get() is null once the target is destroyed. A value; copy freely.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) {
@@ -82,7 +82,7 @@ public:
     // Two refs are equal when they name the same live target, or are both empty.
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
 
-private:
+  private:
     SlotTable* table_ = nullptr;
     uint32_t slot_ = 0;
     uint32_t gen_ = 0;

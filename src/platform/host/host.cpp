@@ -11,7 +11,8 @@ Host::~Host() {
     // Routines first: their frames may hold references into the objects.
     scheduler_.clear();
     for (auto& o : objects_) {
-        for (auto& c : o->components_) slots_.detach(*c);
+        for (auto& c : o->components_)
+            slots_.detach(*c);
         slots_.detach(*o);
     }
     objects_.clear();
@@ -23,12 +24,16 @@ void Host::report_exception(const char* what, const char* message) {
     log_.error(std::string("exception in ") + what + ": " + message);
 }
 
-void Host::set_time_scale(float scale) { clock_.time_scale = std::max(0.f, scale); }
+void Host::set_time_scale(float scale) {
+    clock_.time_scale = std::max(0.f, scale);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The frame
 
-void Host::frame() { frame(config_.fixed_step); }
+void Host::frame() {
+    frame(config_.fixed_step);
+}
 
 void Host::frame(double dt) {
     ++clock_.frame;
@@ -57,7 +62,8 @@ void Host::frame(double dt) {
     }
 
     // 4. Trigger contacts.
-    for (Service* s : service_order_) s->step(FramePhase::Triggers);
+    for (Service* s : service_order_)
+        s->step(FramePhase::Triggers);
 
     // 5. update, in scene order. Components added during the loop wait for their start.
     for (std::size_t i = 0, n = update_order_.size(); i < n; ++i) {
@@ -66,11 +72,15 @@ void Host::frame(double dt) {
     }
 
     // 6. Routines and delayed calls that became due, tweens, agents, animation.
-    for (Service* s : service_order_) s->step(FramePhase::BeforeRoutines);
+    for (Service* s : service_order_)
+        s->step(FramePhase::BeforeRoutines);
     scheduler_.tick(clock_.time, clock_.frame);
-    for (Service* s : service_order_) s->step(FramePhase::Tweens);
-    for (Service* s : service_order_) s->step(FramePhase::Navigation);
-    for (Service* s : service_order_) s->step(FramePhase::Animation);
+    for (Service* s : service_order_)
+        s->step(FramePhase::Tweens);
+    for (Service* s : service_order_)
+        s->step(FramePhase::Navigation);
+    for (Service* s : service_order_)
+        s->step(FramePhase::Animation);
 
     // 7. after_update.
     for (std::size_t i = 0, n = after_order_.size(); i < n; ++i) {
@@ -132,7 +142,9 @@ void Host::adopt_component(Component& c) {
     refresh(c);
 }
 
-void Host::awaken(Object& root) { awaken_trees({&root}); }
+void Host::awaken(Object& root) {
+    awaken_trees({&root});
+}
 
 void Host::awaken_trees(const std::vector<Object*>& roots) {
     // All of the trees enter the frame before any hook runs, so on_enable can find the rest.
@@ -147,11 +159,14 @@ void Host::awaken_trees(const std::vector<Object*>& roots) {
             made.push_back(&o);
         }
         o.active_in_hierarchy_ = o.active_self_ && (!o.parent_ || o.parent_->active_in_hierarchy_);
-        for (Object* ch : o.children_) self(self, *ch);
+        for (Object* ch : o.children_)
+            self(self, *ch);
     };
-    for (Object* r : roots) enter(enter, *r);
+    for (Object* r : roots)
+        enter(enter, *r);
     // Parents before children, siblings in scene order.
-    for (Object* o : made) o->refresh_components();
+    for (Object* o : made)
+        o->refresh_components();
 }
 
 void Host::enter_order(Component& c) {
@@ -187,7 +202,8 @@ Object& Host::instantiate(const Object& original, Object* parent) {
     Object& root = *made.front();
     if (cloner_)
         for (Object* o : made)
-            for (auto& c : o->components_) cloner_->remap(*c, copies);
+            for (auto& c : o->components_)
+                cloner_->remap(*c, copies);
     if (!(parent && !parent->awake_)) awaken(root);
     return root;
 }
@@ -202,7 +218,8 @@ Object& Host::instantiate(const Object& original, const Vec3& position, const Qu
     root.set_rotation(rotation);
     if (cloner_)
         for (Object* o : made)
-            for (auto& c : o->components_) cloner_->remap(*c, copies);
+            for (auto& c : o->components_)
+                cloner_->remap(*c, copies);
     if (!(parent && !parent->awake_)) awaken(root);
     return root;
 }
@@ -213,7 +230,8 @@ Object& Host::instantiate_unawake(const Object& original, Object* parent) {
     clone_tree(original, parent, copies, made);
     if (cloner_)
         for (Object* o : made)
-            for (auto& c : o->components_) cloner_->remap(*c, copies);
+            for (auto& c : o->components_)
+                cloner_->remap(*c, copies);
     return *made.front();
 }
 
@@ -222,7 +240,8 @@ void Host::discard(Object& root) {
     std::vector<Object*> tree;
     auto collect = [&](auto& self, Object& o) -> void {
         tree.push_back(&o);
-        for (Object* ch : o.children_) self(self, *ch);
+        for (Object* ch : o.children_)
+            self(self, *ch);
     };
     collect(collect, root);
     if (root.parent_) {
@@ -231,7 +250,8 @@ void Host::discard(Object& root) {
         root.parent_ = nullptr;
     }
     for (Object* o : tree) {
-        for (auto& c : o->components_) c->stop_all_routines();
+        for (auto& c : o->components_)
+            c->stop_all_routines();
         free_object(*o);
     }
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->freed_; });
@@ -261,17 +281,22 @@ void Host::clone_tree(const Object& src, Object* parent,
         Component& ref = o.add_component(std::move(copy));
         copies[c.get()] = &ref;
     }
-    for (Object* ch : src.children_) clone_tree(*ch, &o, copies, made);
+    for (Object* ch : src.children_)
+        clone_tree(*ch, &o, copies, made);
 }
 
-void Host::destroy(Object& o) { mark_destroy(o); }
+void Host::destroy(Object& o) {
+    mark_destroy(o);
+}
 
 void Host::mark_destroy(Object& o) {
     if (o.destroy_pending_ || o.prototype_) return;
     o.destroy_pending_ = true;
     destroy_objects_.push_back(&o);
-    for (auto& c : o.components_) c->destroy_pending_ = true;
-    for (Object* ch : o.children_) mark_destroy(*ch);
+    for (auto& c : o.components_)
+        c->destroy_pending_ = true;
+    for (Object* ch : o.children_)
+        mark_destroy(*ch);
 }
 
 void Host::destroy(Component& c) {
@@ -280,7 +305,9 @@ void Host::destroy(Component& c) {
     destroy_components_.push_back(&c);
 }
 
-void Host::dont_destroy_on_load(Object& o) { o.root()->scene_ = 0; }
+void Host::dont_destroy_on_load(Object& o) {
+    o.root()->scene_ = 0;
+}
 
 void Host::end_component(Component& c) {
     if (c.notified_enabled_) {
@@ -302,7 +329,8 @@ void Host::run_deferred_destroys() {
         for (Object* o : objs)
             for (std::size_t i = 0; i < o->components_.size(); ++i)
                 end_component(*o->components_[i]);
-        for (Component* c : comps) end_component(*c);
+        for (Component* c : comps)
+            end_component(*c);
         compact();
         for (Component* c : comps) {
             Object& o = *c->object_;
@@ -319,13 +347,15 @@ void Host::run_deferred_destroys() {
                 o->parent_ = nullptr;
             }
         }
-        for (Object* o : objs) free_object(*o);
+        for (Object* o : objs)
+            free_object(*o);
         std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->freed_; });
     }
 }
 
 void Host::free_object(Object& o) {
-    for (auto& c : o.components_) slots_.detach(*c);
+    for (auto& c : o.components_)
+        slots_.detach(*c);
     slots_.detach(o);
     o.freed_ = true;
 }
@@ -364,7 +394,8 @@ Object* Host::find_path(std::string_view path) const {
     for (Object* r : roots()) {
         if (r->name_ != parts[0]) continue;
         Object* o = r;
-        for (std::size_t i = 1; o && i < parts.size(); ++i) o = o->find_child(parts[i]);
+        for (std::size_t i = 1; o && i < parts.size(); ++i)
+            o = o->find_child(parts[i]);
         if (o) return o;
     }
     return nullptr;
@@ -479,10 +510,12 @@ void Host::activate_scene(const std::string& name, std::unique_ptr<PreparedScene
         if (!o->parent_ && o->scene_ != 0 && o->scene_ != new_serial && !o->prototype_)
             mark_destroy(*o);
     run_deferred_destroys();
-    for (Service* s : service_order_) s->on_scene_unloaded();
+    for (Service* s : service_order_)
+        s->on_scene_unloaded();
     active_scene_ = name;
     awaken_trees(made);
-    for (Service* s : service_order_) s->on_scene_loaded();
+    for (Service* s : service_order_)
+        s->on_scene_loaded();
 }
 
 }  // namespace gw

@@ -32,7 +32,7 @@ enum class FramePhase {
 // A service of the host (physics world, navigation, tweens, ...). Created on first use with the
 // host, destroyed with it, stepped at the phases it asks for.
 class Service {
-public:
+  public:
     virtual ~Service() = default;
     virtual void step(FramePhase) {}
     // After the old scene's objects are destroyed and before the new scene is built.
@@ -48,7 +48,7 @@ struct ContextState {
 
 // Makes copies of components for instantiate (the type registry knows how).
 class ComponentCloner {
-public:
+  public:
     virtual ~ComponentCloner() = default;
     // A copy of `c`'s settings; null when the type cannot be copied.
     virtual std::unique_ptr<Component> clone(const Component& c) const = 0;
@@ -59,7 +59,7 @@ public:
 
 // A scene ready to be built: parsed and checked, so building it cannot fail.
 class PreparedScene {
-public:
+  public:
     virtual ~PreparedScene() = default;
     // Creates the scene's objects (not yet awake: the host enables them afterwards).
     virtual std::vector<Object*> build(Host& host) = 0;
@@ -67,21 +67,20 @@ public:
 
 // Turns a scene name into a prepared scene (the scene files live with the data layer).
 class SceneSource {
-public:
+  public:
     virtual ~SceneSource() = default;
     // Null with `error` set when the scene cannot be prepared.
-    virtual std::unique_ptr<PreparedScene> prepare(const std::string& name,
-                                                   std::string& error) = 0;
+    virtual std::unique_ptr<PreparedScene> prepare(const std::string& name, std::string& error) = 0;
 };
 
 // A background scene load. progress() runs 0..1 and stops at 0.9 while activation is held.
 class AsyncLoad {
-public:
+  public:
     float progress() const { return progress_; }
     bool is_done() const { return done_; }
     bool allow_scene_activation = true;
 
-private:
+  private:
     friend class Host;
     std::string scene;
     float progress_ = 0;
@@ -99,7 +98,7 @@ struct Clock {
 };
 
 class Host {
-public:
+  public:
     struct Config {
         double fixed_step = 1.0 / 60.0;
         uint64_t seed = 1;
@@ -115,7 +114,8 @@ public:
     void frame();
     void frame(double dt);
     void run_frames(int n) {
-        for (int i = 0; i < n; ++i) frame();
+        for (int i = 0; i < n; ++i)
+            frame();
     }
     double fixed_step() const { return config_.fixed_step; }
 
@@ -230,7 +230,7 @@ public:
 
     SlotTable& slots() { return slots_; }
 
-private:
+  private:
     friend class Object;
     friend class Component;
 

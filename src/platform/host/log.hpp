@@ -23,7 +23,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     Log();
     ~Log();
     Log(const Log&) = delete;
@@ -45,7 +45,7 @@ public:
     void clear() { lines_.clear(); }
     bool contains(std::string_view text) const;
 
-private:
+  private:
     LogLevel level_ = LogLevel::Info;
     std::vector<LogLine> lines_;
     std::shared_ptr<spdlog::logger> logger_;

@@ -46,13 +46,21 @@ struct Vec3 {
     static constexpr Vec3 right() { return {1, 0, 0}; }
 };
 
-inline float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline float dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 inline Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-inline float length(const Vec3& v) { return std::sqrt(dot(v, v)); }
-inline float distance(const Vec3& a, const Vec3& b) { return length(a - b); }
-inline Vec3 scale(const Vec3& a, const Vec3& b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+inline float length(const Vec3& v) {
+    return std::sqrt(dot(v, v));
+}
+inline float distance(const Vec3& a, const Vec3& b) {
+    return length(a - b);
+}
+inline Vec3 scale(const Vec3& a, const Vec3& b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 // A vector shorter than 1e-5 normalises to zero, as a game expects of a "no direction".
 inline Vec3 normalized(const Vec3& v) {
     float len = length(v);
@@ -86,9 +94,13 @@ Vec3 operator*(const Quat& q, const Vec3& v);
 inline float dot(const Quat& a, const Quat& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
-inline Quat conjugate(const Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+inline Quat conjugate(const Quat& q) {
+    return {-q.x, -q.y, -q.z, q.w};
+}
 Quat normalized(const Quat& q);
-inline Quat inverse(const Quat& q) { return conjugate(normalized(q)); }
+inline Quat inverse(const Quat& q) {
+    return conjugate(normalized(q));
+}
 
 Quat angle_axis(float degrees, const Vec3& axis);
 // Rotation about z, then x, then y (degrees).

@@ -27,24 +27,28 @@ void Object::refresh_active() {
     if (now == active_in_hierarchy_) return;
     active_in_hierarchy_ = now;
     refresh_components();
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->refresh_active();
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->refresh_active();
 }
 
 void Object::refresh_components() {
     if (!awake_) return;
     // By index: a hook may add components to this object.
-    for (std::size_t i = 0; i < components_.size(); ++i) host_->refresh(*components_[i]);
+    for (std::size_t i = 0; i < components_.size(); ++i)
+        host_->refresh(*components_[i]);
 }
 
 bool Object::survives_scene_loads() const {
     const Object* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o->scene_ == 0;
 }
 
 Object* Object::root() {
     Object* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return o;
 }
 
@@ -83,7 +87,8 @@ int Object::sibling_index() const {
 
 std::string Object::path() const {
     std::string p = "/" + name_;
-    for (const Object* o = parent_; o; o = o->parent_) p = "/" + o->name_ + p;
+    for (const Object* o = parent_; o; o = o->parent_)
+        p = "/" + o->name_ + p;
     return p;
 }
 

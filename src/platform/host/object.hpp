@@ -16,7 +16,7 @@ namespace gw {
 class Host;
 
 class Object : public Tracked {
-public:
+  public:
     Object(Host& host, std::string name);
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -117,7 +117,7 @@ public:
 
     uint64_t order() const { return order_; }
 
-private:
+  private:
     friend class Host;
     friend class Component;
 

@@ -8,7 +8,7 @@
 namespace gw {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : engine_(seed) {}
     void reseed(uint64_t seed) { engine_.seed(seed); }
 
@@ -21,7 +21,7 @@ public:
     // Uniform integer in [a, b], both ends included (the "from a to b" of the game's rules).
     int range_inclusive(int a, int b) { return range(a, b + 1); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

@@ -23,7 +23,9 @@ void NextFrameAwaiter::await_suspend(Routine::Handle h) {
     s->scheduler->wait_next_frame(*s);
 }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+    clear();
+}
 
 void Scheduler::clear() {
     for (auto& s : states_)
@@ -171,7 +173,8 @@ void Scheduler::tick(double now, uint64_t frame) {
             ready_[keep++] = ready_[i];
     }
     ready_.resize(keep);
-    for (const Ready& r : ready_swap_) run(r.id);
+    for (const Ready& r : ready_swap_)
+        run(r.id);
     // Timers that became due; a wait set now is always due later than now.
     while (!timers_.empty() && timers_.front().due <= now + kTolerance) {
         std::pop_heap(timers_.begin(), timers_.end(), later);

@@ -25,7 +25,7 @@ struct RoutineId {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::exception_ptr error;
@@ -70,7 +70,7 @@ public:
     };
     ChildAwaiter operator co_await() && { return ChildAwaiter{release()}; }
 
-private:
+  private:
     Handle h_;
 };
 
@@ -88,8 +88,12 @@ struct NextFrameAwaiter {
 };
 
 // Resumes on the first frame at which `s` seconds of game time have passed; s <= 0: next frame.
-inline SecondsAwaiter seconds(double s) { return SecondsAwaiter{s}; }
-inline NextFrameAwaiter next_frame() { return NextFrameAwaiter{}; }
+inline SecondsAwaiter seconds(double s) {
+    return SecondsAwaiter{s};
+}
+inline NextFrameAwaiter next_frame() {
+    return NextFrameAwaiter{};
+}
 
 struct RoutineState {
     Routine::Handle handle;
@@ -109,7 +113,7 @@ class Log;
 // Owns every running routine of one host. Waiting costs nothing per frame: due routines come
 // off a timer heap ordered by (due time, start order).
 class Scheduler {
-public:
+  public:
     explicit Scheduler(Log& log) : log_(log) {}
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -139,7 +143,7 @@ public:
 
     static constexpr double kTolerance = 1e-9;
 
-private:
+  private:
     struct Timer {
         double due;
         uint64_t order;
