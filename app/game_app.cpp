@@ -5,6 +5,9 @@
 #include <cstdlib>
 
 #include "platform/persist/storage.hpp"
+#if HAVE_GW_NET
+#include "platform/net/http_service.hpp"
+#endif
 
 namespace gw {
 
@@ -33,6 +36,9 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->set_cloner(&registry_);
     host_->context<RegistryContext>().registry = &registry_;
     host_->service<persist::Storage>().open(options.data_dir);
+#if HAVE_GW_NET
+    host_->service<HttpService>().apply_settings(settings_);
+#endif
 
     scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);
     scenes_->load_build_list();

@@ -1,16 +1,25 @@
 #include "scenario.hpp"
 
+#if HAVE_GW_NET
+#include "platform/net/http_service.hpp"
+#include "platform/net/scenario_transport.hpp"
+#endif
+
 namespace gw {
 
 // Where the modules of the game meet the scenario runner.
 ScenarioHooks make_scenario_hooks(GameApp& app) {
     (void)app;
     ScenarioHooks hooks;
+#if HAVE_GW_NET
+    hooks.http = [](GameApp& a, const Json& table) {
+        a.host().service<HttpService>().set_transport(
+            std::make_unique<ScenarioTransport>(ScenarioTransport::parse(table)));
+    };
+#endif
     return hooks;
 }
 
-std::vector<std::string> scenario_property_names() {
-    return {};
-}
+std::vector<std::string> scenario_property_names() { return {}; }
 
 }  // namespace gw
