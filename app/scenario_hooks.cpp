@@ -20,6 +20,8 @@ ScenarioHooks make_scenario_hooks(GameApp& app) {
     return hooks;
 }
 
-std::vector<std::string> scenario_property_names() { return {}; }
+std::vector<std::string> scenario_property_names() {
+    return {};
+}
 
 }  // namespace gw

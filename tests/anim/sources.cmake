@@ -1,0 +1,1 @@
+gw_test(test_anim anim gw_anim)
