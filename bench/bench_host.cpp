@@ -79,3 +79,19 @@ void BM_FrameResumingRoutines(benchmark::State& state) {
 BENCHMARK(BM_FrameResumingRoutines)->Arg(10000);
 
 }  // namespace
+
+namespace {
+
+struct Rare : gw::Component {};
+
+// A lookup by type among 10,000 components of other types (the singletons do one per read).
+void BM_FindFirst(benchmark::State& state) {
+    gw::Host h;
+    int counter = 0;
+    for (int i = 0; i < 10000; ++i) h.create_object("t").add_component<Ticker>().counter = &counter;
+    h.create_object("rare").add_component<Rare>();
+    for (auto _ : state) benchmark::DoNotOptimize(h.find_first<Rare>());
+}
+BENCHMARK(BM_FindFirst);
+
+}  // namespace

@@ -169,9 +169,22 @@ void Host::awaken_trees(const std::vector<Object*>& roots) {
         o->refresh_components();
 }
 
+const std::vector<Component*>& Host::candidates(std::type_index type, TypeTest is) {
+    auto it = by_type_.find(type);
+    if (it == by_type_.end()) {
+        TypeIndex index{is, {}};
+        for (Component* c : order_)
+            if (is(c)) index.list.push_back(c);
+        it = by_type_.emplace(type, std::move(index)).first;
+    }
+    return it->second.list;
+}
+
 void Host::enter_order(Component& c) {
     c.in_order_ = true;
     order_.push_back(&c);
+    for (auto& [type, index] : by_type_)
+        if (index.is(&c)) index.list.push_back(&c);
     if (c.wants_update_) update_order_.push_back(&c);
     if (c.wants_after_update_) after_order_.push_back(&c);
 }
@@ -364,6 +377,8 @@ void Host::compact() {
     std::erase_if(order_, [](Component* c) { return c->destroy_pending_; });
     std::erase_if(update_order_, [](Component* c) { return c->destroy_pending_; });
     std::erase_if(after_order_, [](Component* c) { return c->destroy_pending_; });
+    for (auto& [type, index] : by_type_)
+        std::erase_if(index.list, [](Component* c) { return c->destroy_pending_; });
     std::erase_if(start_queue_, [](Component* c) { return c->destroy_pending_; });
 }
 

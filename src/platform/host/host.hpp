@@ -158,12 +158,14 @@ class Host {
     // The first enabled T whose object is active in the hierarchy: survivors first, then the
     // loaded scene, in scene order.
     template <class T>
-    T* find_first() const {
+    T* find_first() {
+        const std::vector<Component*>& list = candidates(
+            typeid(T), [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; });
         for (int pass = 0; pass < 2; ++pass)
-            for (Component* c : order_) {
-                if (!c || c->destroy_pending_ || !c->is_active_and_enabled()) continue;
-                if ((c->object_->scene_ == 0) != (pass == 0)) continue;
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+            for (Component* c : list) {
+                if (c->destroy_pending_ || !c->is_active_and_enabled()) continue;
+                if (c->object_->survives_scene_loads() != (pass == 0)) continue;
+                return static_cast<T*>(c);
             }
         return nullptr;
     }
@@ -245,6 +247,10 @@ class Host {
     void run_deferred_destroys();
     void compact();
     void enter_order(Component& c);
+    // Every component in scene order that `is` accepts; kept up to date once asked for, so a
+    // lookup by type touches only the candidates (the singletons read it every frame).
+    using TypeTest = bool (*)(const Component*);
+    const std::vector<Component*>& candidates(std::type_index type, TypeTest is);
     void carry_out_scene_load();
     void activate_scene(const std::string& name, std::unique_ptr<PreparedScene> prepared);
     std::optional<std::string> scene_name(int index) const;
@@ -265,6 +271,11 @@ class Host {
     std::vector<Component*> update_order_;
     std::vector<Component*> after_order_;
     bool hooks_changed_ = false;
+    struct TypeIndex {
+        TypeTest is;
+        std::vector<Component*> list;
+    };
+    std::unordered_map<std::type_index, TypeIndex> by_type_;
     std::vector<Component*> start_queue_;
     std::vector<Object*> destroy_objects_;
     std::vector<Component*> destroy_components_;
