@@ -8,6 +8,9 @@
 #if HAVE_GW_NET
 #include "platform/net/http_service.hpp"
 #endif
+#if HAVE_GW_UI
+#include "platform/ui/ui_service.hpp"
+#endif
 
 namespace gw {
 
@@ -38,6 +41,9 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->service<persist::Storage>().open(options.data_dir);
 #if HAVE_GW_NET
     host_->service<HttpService>().apply_settings(settings_);
+#endif
+#if HAVE_GW_UI
+    host_->service<UiService>().set_number_locale(settings_.get_string("ui.locale"));
 #endif
 
     scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);

@@ -6,8 +6,17 @@
 #if HAVE_GW_NET
 #include "platform/net/types.hpp"
 #endif
+#if HAVE_GW_UI
+#include "platform/ui/types.hpp"
+#endif
+#if HAVE_GW_TWEEN
+#include "platform/tween/types.hpp"
+#endif
 #if HAVE_GW_STORE
 #include "store/types.hpp"
+#endif
+#if HAVE_GW_ADS
+#include "ads/ad_manager.hpp"
 #endif
 
 namespace gw {
@@ -20,8 +29,17 @@ void register_all_types(TypeRegistry& registry) {
 #if HAVE_GW_NET
     register_net_types(registry);
 #endif
+#if HAVE_GW_UI
+    register_ui_types(registry);
+#endif
+#if HAVE_GW_TWEEN
+    register_tween_types(registry);
+#endif
 #if HAVE_GW_STORE
     register_store_types(registry);
+#endif
+#if HAVE_GW_ADS
+    register_ads_types(registry);
 #endif
     (void)registry;
 }

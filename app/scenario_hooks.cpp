@@ -5,6 +5,12 @@
 #include "platform/net/scenario_transport.hpp"
 #endif
 
+#if HAVE_GW_UI
+#include "platform/ui/button.hpp"
+#include "platform/ui/click_status.hpp"
+#include "platform/ui/widget_values.hpp"
+#endif
+
 namespace gw {
 
 // Where the modules of the game meet the scenario runner.

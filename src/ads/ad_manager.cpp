@@ -1,0 +1,23 @@
+#include "ads/ad_manager.hpp"
+
+namespace gw {
+
+void AdManager::ShowRewardedVideoAd() {}
+void AdManager::ReportRewardIsGiven() {}
+void AdManager::ShowInterstitialAd() {}
+
+void AdManager::reflect(TypeBuilder<AdManager>& t) {
+    t.op("isRewardedVideoReady", &AdManager::rewardedReadyFlag)
+        .op("ShowRewardedVideoAd", &AdManager::ShowRewardedVideoAd)
+        .op("canGiveReward", &AdManager::canGiveRewardFlag)
+        .op("ReportRewardIsGiven", &AdManager::ReportRewardIsGiven)
+        .op("ShowInterstitialAd", &AdManager::ShowInterstitialAd);
+}
+
+void with_ads(Host& host, const std::function<void(AdManager&)>& fn) {
+    if (AdManager* ads = AdManager::Instance(host)) fn(*ads);
+}
+
+void register_ads_types(TypeRegistry& r) { r.reflect_component<AdManager>("AdManager"); }
+
+}  // namespace gw

@@ -1,0 +1,1 @@
+gw_library(gw_ads ads gw_data)

@@ -1,0 +1,1 @@
+gw_library(gw_ui platform/ui gw_data)

@@ -1,0 +1,1 @@
+gw_test(test_tween tween gw_tween)

@@ -1,0 +1,1 @@
+gw_test(test_ui ui gw_ui)
