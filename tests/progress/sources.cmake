@@ -1,1 +1,1 @@
-gw_test(test_progress progress gw_data)
+gw_test(test_progress progress gw_progress)
