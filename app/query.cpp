@@ -144,6 +144,23 @@ std::optional<std::string> parse_query(const std::string& text, const TypeRegist
     return std::nullopt;
 }
 
+Component* component_of_type(const Object& o, const TypeInfo& type) {
+    for (auto& c : o.components())
+        if (!c->destroyed() && type.is_instance(*c)) return c.get();
+    return nullptr;
+}
+
+const FieldInfo* find_field(const TypeRegistry& registry, Component& c, const std::string& name,
+                            void*& self) {
+    for (const TypeInfo* cur = registry.type_of(c); cur; cur = cur->base)
+        for (auto& field : cur->fields)
+            if (field.name == name) {
+                self = cur->to_self(c);
+                return &field;
+            }
+    return nullptr;
+}
+
 std::vector<Component*> live_components(Host& host, const TypeInfo& type) {
     std::vector<Component*> out;
     for (Component* c : host.components())
@@ -192,18 +209,8 @@ QueryValue walk(QueryValue v, const std::vector<std::string>& path, std::size_t 
                 v = {Json(c.enabled()), nullptr, nullptr};
                 continue;
             }
-            const TypeInfo* t = registry.type_of(c);
-            const FieldInfo* f = nullptr;
-            const TypeInfo* owner = nullptr;
-            for (const TypeInfo* cur = t; cur && !f; cur = cur->base)
-                for (auto& field : cur->fields)
-                    if (field.name == w) {
-                        f = &field;
-                        owner = cur;
-                        break;
-                    }
-            if (f) {
-                void* self = owner->to_self(c);
+            void* self = nullptr;
+            if (const FieldInfo* f = find_field(registry, c, w, self)) {
                 if (f->target) {
                     Tracked* target = f->target(self);
                     if (!target) {
@@ -263,12 +270,7 @@ QueryValue walk(QueryValue v, const std::vector<std::string>& path, std::size_t 
                 ++i;
                 continue;
             } else if (const TypeInfo* t = registry.find(w); t && t->is_component) {
-                Component* found = nullptr;
-                for (auto& c : o.components())
-                    if (!c->destroyed() && t->is_instance(*c)) {
-                        found = c.get();
-                        break;
-                    }
+                Component* found = component_of_type(o, *t);
                 if (!found) throw QueryError("no " + w + " on " + o.path());
                 v = {Json(), nullptr, found};
                 continue;

@@ -74,6 +74,12 @@ Json to_json(const QueryValue& v, const TypeRegistry& registry);
 // The live components of `type` in scene order.
 std::vector<Component*> live_components(Host& host, const TypeInfo& type);
 
+// The first live component of `type` on `o`, or null.
+Component* component_of_type(const Object& o, const TypeInfo& type);
+// The registered field `name` of `c`'s type chain, with the address its accessors take.
+const FieldInfo* find_field(const TypeRegistry& registry, Component& c, const std::string& name,
+                            void*& self);
+
 // `expect` comparisons: eq ne gt ge lt le approx contains len.
 bool is_comparison(const std::string& op);
 // True when `got` OP `want` holds. Throws QueryError when the values cannot be compared.

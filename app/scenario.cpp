@@ -450,17 +450,8 @@ void Run::do_set(std::size_t i, const Json& step) {
                 c.set_enabled(value.get<bool>());
                 return;
             }
-            const TypeInfo* owner = nullptr;
-            const FieldInfo* f = nullptr;
-            for (const TypeInfo* cur = reg.type_of(c); cur && !f; cur = cur->base)
-                for (auto& field : cur->fields)
-                    if (field.name == w) {
-                        f = &field;
-                        owner = cur;
-                        break;
-                    }
-            if (f) {
-                void* self = owner->to_self(c);
+            void* self = nullptr;
+            if (const FieldInfo* f = find_field(reg, c, w, self)) {
                 if (f->target && !last) {
                     Tracked* t = f->target(self);
                     if (!t) throw QueryError("'" + w + "' is empty");
@@ -513,12 +504,7 @@ void Run::do_set(std::size_t i, const Json& step) {
                 return;
             }
             if (const TypeInfo* t = reg.find(w); t && t->is_component && !last) {
-                Component* found = nullptr;
-                for (auto& c : o.components())
-                    if (!c->destroyed() && t->is_instance(*c)) {
-                        found = c.get();
-                        break;
-                    }
+                Component* found = component_of_type(o, *t);
                 if (!found) throw QueryError("no " + w + " on " + o.path());
                 v = {Json(), nullptr, found};
                 continue;

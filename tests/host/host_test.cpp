@@ -4,6 +4,7 @@
 #include <map>
 
 #include "platform/host/host.hpp"
+#include "support/code_scenes.hpp"
 
 namespace gw {
 namespace {
@@ -75,24 +76,7 @@ struct Looper : Component {
     void start() override { start_routine(loop()); }
 };
 
-class Scenes : public SceneSource {
-  public:
-    std::map<std::string, std::function<std::vector<Object*>(Host&)>> scenes;
-    std::unique_ptr<PreparedScene> prepare(const std::string& name, std::string& error) override {
-        auto it = scenes.find(name);
-        if (it == scenes.end()) {
-            error = "no file";
-            return nullptr;
-        }
-        struct P : PreparedScene {
-            std::function<std::vector<Object*>(Host&)> fn;
-            std::vector<Object*> build(Host& h) override { return fn(h); }
-        };
-        auto p = std::make_unique<P>();
-        p->fn = it->second;
-        return p;
-    }
-};
+using Scenes = test::CodeScenes;
 
 TEST(Host, SceneLoadDestroysTheOldSceneWithItsRoutinesExceptSurvivors) {
     Host h;

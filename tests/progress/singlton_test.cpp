@@ -3,6 +3,7 @@
 #include "ads/ads_singlton.hpp"
 #include "progress/progress_keys.hpp"
 #include "progress/singlton.hpp"
+#include "support/code_scenes.hpp"
 #include "support/world.hpp"
 
 namespace gw {
@@ -13,24 +14,7 @@ struct Mediator : Single<Mediator> {};
 struct AdsThing : CoustomAdsScriptsByKorv::Singlton<AdsThing> {};
 
 // Scenes made of named objects carrying the component `T` (or nothing).
-class Scenes : public SceneSource {
-  public:
-    std::map<std::string, std::function<std::vector<Object*>(Host&)>> scenes;
-    std::unique_ptr<PreparedScene> prepare(const std::string& name, std::string& error) override {
-        auto it = scenes.find(name);
-        if (it == scenes.end()) {
-            error = "none";
-            return nullptr;
-        }
-        struct P : PreparedScene {
-            std::function<std::vector<Object*>(Host&)> fn;
-            std::vector<Object*> build(Host& h) override { return fn(h); }
-        };
-        auto p = std::make_unique<P>();
-        p->fn = it->second;
-        return p;
-    }
-};
+using Scenes = test::CodeScenes;
 
 template <class T>
 std::vector<Object*> with(Host& h, const char* name) {
