@@ -11,6 +11,9 @@
 #if HAVE_GW_UI
 #include "platform/ui/ui_service.hpp"
 #endif
+#if HAVE_GW_APP
+#include "platform/app/app_services.hpp"
+#endif
 
 namespace gw {
 
@@ -44,6 +47,9 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
 #endif
 #if HAVE_GW_UI
     host_->service<UiService>().set_number_locale(settings_.get_string("ui.locale"));
+#endif
+#if HAVE_GW_APP
+    host_->service<AppServices>().apply_settings(settings_);
 #endif
 
     scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);

@@ -12,6 +12,15 @@
 #if HAVE_GW_TWEEN
 #include "platform/tween/types.hpp"
 #endif
+#if HAVE_GW_ANIM
+#include "platform/anim/types.hpp"
+#endif
+#if HAVE_GW_AUDIO
+#include "platform/audio/types.hpp"
+#endif
+#if HAVE_GW_APP
+#include "platform/app/types.hpp"
+#endif
 #if HAVE_GW_STORE
 #include "store/types.hpp"
 #endif
@@ -34,6 +43,15 @@ void register_all_types(TypeRegistry& registry) {
 #endif
 #if HAVE_GW_TWEEN
     register_tween_types(registry);
+#endif
+#if HAVE_GW_ANIM
+    register_anim_types(registry);
+#endif
+#if HAVE_GW_AUDIO
+    register_audio_types(registry);
+#endif
+#if HAVE_GW_APP
+    register_app_types(registry);
 #endif
 #if HAVE_GW_STORE
     register_store_types(registry);

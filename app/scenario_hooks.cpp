@@ -11,6 +11,14 @@
 #include "platform/ui/widget_values.hpp"
 #endif
 
+#if HAVE_GW_AUDIO
+#include "platform/audio/audio_service.hpp"
+#endif
+#if HAVE_GW_APP
+#include "platform/app/app_services.hpp"
+#include "platform/app/input_state.hpp"
+#endif
+
 namespace gw {
 
 // Where the modules of the game meet the scenario runner.

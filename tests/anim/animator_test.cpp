@@ -33,10 +33,18 @@ struct Sleeper : Component {
     static void reflect(TypeBuilder<Sleeper>& t) { t.op("Sleep", &Sleeper::Sleep); }
 };
 
+// A zombie's brain on the root: plays a state on its body's animator whenever it is enabled,
+// which happens before the body's own animator is enabled (parents first).
+struct Brain : Component {
+    void on_enable() override { object().child(0)->get_component<Animator>()->play("Die"); }
+    static void reflect(TypeBuilder<Brain>&) {}
+};
+
 void register_types(TypeRegistry& r) {
     register_anim_types(r);
     r.reflect_component<Body>("Body");
     r.reflect_component<Sleeper>("Sleeper");
+    r.reflect_component<Brain>("Brain");
 }
 
 // A zombie's body: idle / walking loops, an attack with its blow at half time, and death.
@@ -130,7 +138,7 @@ TEST(Animator, ExitTimeAndNumericConditions) {
         float blend;
         const char* expected;
     };
-    const Step steps[] = {{1, 0.25f, "Idle"}, {2, 0.25f, "Run"},  {2, 0.25f, "Run"},
+    const Step steps[] = {{1, 0.25f, "Idle"},  {2, 0.25f, "Run"},  {2, 0.25f, "Run"},
                           {3, 0.25f, "Shoot"}, {3, 0.0f, "Shoot"}, {4, 0.0f, "Calm"}};
     for (const Step& s : steps) {
         a.set_integer("AnimState", s.anim_state);
@@ -192,7 +200,7 @@ TEST(Animator, EventsFireAsTheNormalisedTimePassesThem) {
         "events": [{"time": 0.5, "function": "Attack"}, {"time": 0, "function": "Hit", "args": [7]}]}]})";
     struct Case {
         const char* what;
-        std::vector<double> frames;  // lengths of the frames run
+        std::vector<double> frames;   // lengths of the frames run
         std::vector<double> attacks;  // game times at which Attack is heard
         int hits;                     // Hit(7) at 0, 1, 2, ...
     };
@@ -209,7 +217,8 @@ TEST(Animator, EventsFireAsTheNormalisedTimePassesThem) {
             w.host.run_frames(120);
             EXPECT_FLOAT_EQ(w.anim().current_state_info().normalized_time, 0) << c.what;
         }
-        for (double dt : c.frames) w.host.frame(dt);
+        for (double dt : c.frames)
+            w.host.frame(dt);
         const Body& b = w.body();
         ASSERT_EQ(b.attacks.size(), c.attacks.size()) << c.what;
         for (std::size_t i = 0; i < c.attacks.size(); ++i)
@@ -229,7 +238,8 @@ TEST(Animator, EventsReachEveryReceiverOfTheObjectOnly) {
     std::vector<Body*> bodies;
     body.get_components(bodies);
     ASSERT_EQ(bodies.size(), 3u);
-    for (Body* b : bodies) EXPECT_EQ(b->attacks.size(), 1u);
+    for (Body* b : bodies)
+        EXPECT_EQ(b->attacks.size(), 1u);
     EXPECT_EQ(late.attacks.size(), 1u);
     EXPECT_TRUE(w.host.find_path("/Zombie")->get_component<Body>()->attacks.empty());
 }
@@ -239,8 +249,8 @@ TEST(Animator, EventWithoutReceiverIsReportedOnce) {
         "events": [{"time": 0.5, "function": "Sleep"}]}]})";
     AnimWorld w(scene_with(ctl));
     w.host.run_frames(120);  // eight passes
-    EXPECT_EQ(w.log_count(LogLevel::Error, "animation event 'Sleep' of state 'Loop' has no receiver"),
-              1);
+    EXPECT_EQ(
+        w.log_count(LogLevel::Error, "animation event 'Sleep' of state 'Loop' has no receiver"), 1);
 
     // A receiver that switches the object off ends the step: the next pass does not fire.
     w.host.find_path("/Zombie/Body")->add_component<Sleeper>();
@@ -271,6 +281,22 @@ TEST(Animator, DisablingResetsUnlessKept) {
     }
 }
 
+TEST(Animator, PlayFromAParentsEnableSurvivesTheAnimatorsOwn) {
+    test::TestWorld w(register_types);
+    Json scene = Json::parse(scene_with(kZombie));
+    scene[0]["components"] = Json::parse(R"([{"type": "Brain"}])");
+    w.load(scene);
+    Animator& a = w.get<Animator>("/Zombie/Body");
+    Object& zombie = *w.host.find_path("/Zombie");
+    for (int revival = 0; revival < 2; ++revival) {
+        EXPECT_TRUE(a.current_state_info().is_name("Die")) << "revival " << revival;
+        w.host.run_frames(30);
+        EXPECT_NEAR(a.current_state_info().normalized_time, 0.25, 1e-5);
+        zombie.set_active(false);
+        zombie.set_active(true);
+    }
+}
+
 TEST(Animator, DefinitionFromAnIncludedDataFileIsSharedByCopies) {
     test::TestWorld w(register_types);
     std::filesystem::create_directories(w.data_dir / "data");
@@ -298,7 +324,8 @@ TEST(Animator, BadDefinitionsFailTheLoad) {
         {R"({"states": [{"name": "A", "length": -1}]})", "/states/0/length",
          "length must be greater than 0 seconds, got -1"},
         {R"({"states": [{"name": "A", "length": 0}]})", "/states/0/length", "greater than 0"},
-        {R"({"states": [{"name": "A", "speed": -2}]})", "/states/0/speed", "speed must be 0 or more"},
+        {R"({"states": [{"name": "A", "speed": -2}]})", "/states/0/speed",
+         "speed must be 0 or more"},
         {R"({"states": [{"name": "A"}, {"name": "A"}]})", "/states/1/name", "defined twice"},
         {R"({"states": [{"length": 1}]})", "/states/0/name", "needs a name"},
         {R"({"defaultState": "B", "states": [{"name": "A"}]})", "/defaultState",

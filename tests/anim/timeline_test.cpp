@@ -17,7 +17,8 @@ struct Cutscene : Component {
     void Mark(std::string what) { marks.emplace_back(std::move(what), host().time()); }
     int count(const std::string& what) const {
         int n = 0;
-        for (auto& m : marks) n += m.first == what;
+        for (auto& m : marks)
+            n += m.first == what;
         return n;
     }
     static void reflect(TypeBuilder<Cutscene>& t) {
@@ -101,7 +102,8 @@ TEST(Timeline, WrapModes) {
     for (const Case& c : cases) {
         CutWorld w(std::string(R"("playOnAwake": false, "wrapMode": ")") + c.mode + "\", ");
         w.start();
-        for (int i = 0; i < 18; ++i) w.host.frame(0.5);
+        for (int i = 0; i < 18; ++i)
+            w.host.frame(0.5);
         Timeline& t = w.timeline();
         EXPECT_EQ(t.state(), c.state) << c.mode;
         EXPECT_NEAR(t.time(), c.time, 1e-9) << c.mode;

@@ -1,0 +1,1 @@
+gw_bench(bench_anim bench_anim.cpp gw_anim)

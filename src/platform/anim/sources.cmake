@@ -1,0 +1,1 @@
+gw_library(gw_anim platform/anim gw_data)

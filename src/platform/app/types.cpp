@@ -1,0 +1,25 @@
+#include "platform/app/types.hpp"
+
+#include "platform/app/input_state.hpp"
+
+namespace gw {
+
+void register_app_types(TypeRegistry& r) {
+    r.enumeration<CursorLockMode>("CursorLockMode", {{"None", CursorLockMode::None},
+                                                     {"Locked", CursorLockMode::Locked},
+                                                     {"Confined", CursorLockMode::Confined}});
+    using B = InputButton;
+    r.enumeration<InputButton>("InputButton", {{"Fire", B::Fire},
+                                               {"Aim", B::Aim},
+                                               {"Reload", B::Reload},
+                                               {"Sprint", B::Sprint},
+                                               {"Crouch", B::Crouch},
+                                               {"Prone", B::Prone},
+                                               {"Jump", B::Jump},
+                                               {"Use", B::Use},
+                                               {"Grenade", B::Grenade},
+                                               {"Melee", B::Melee},
+                                               {"CameraToggle", B::CameraToggle}});
+}
+
+}  // namespace gw

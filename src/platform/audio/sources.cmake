@@ -1,0 +1,1 @@
+gw_library(gw_audio platform/audio gw_data)

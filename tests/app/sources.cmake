@@ -1,0 +1,1 @@
+gw_test(test_app app gw_app)

@@ -1,0 +1,1 @@
+gw_test(test_audio audio gw_audio)
