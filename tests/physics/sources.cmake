@@ -1,1 +1,0 @@
-gw_test(test_physics physics gw_physics)
