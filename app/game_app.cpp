@@ -14,6 +14,9 @@
 #if HAVE_GW_APP
 #include "platform/app/app_services.hpp"
 #endif
+#if HAVE_GW_NAV
+#include "platform/nav/nav_mesh_service.hpp"
+#endif
 
 namespace gw {
 
@@ -50,6 +53,9 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
 #endif
 #if HAVE_GW_APP
     host_->service<AppServices>().apply_settings(settings_);
+#endif
+#if HAVE_GW_NAV
+    host_->service<NavMeshService>().set_cache_dir(options.data_dir);
 #endif
 
     scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);

@@ -21,6 +21,9 @@
 #if HAVE_GW_APP
 #include "platform/app/types.hpp"
 #endif
+#if HAVE_GW_NAV
+#include "platform/nav/types.hpp"
+#endif
 #if HAVE_GW_STORE
 #include "store/types.hpp"
 #endif
@@ -52,6 +55,9 @@ void register_all_types(TypeRegistry& registry) {
 #endif
 #if HAVE_GW_APP
     register_app_types(registry);
+#endif
+#if HAVE_GW_NAV
+    register_nav_types(registry);
 #endif
 #if HAVE_GW_STORE
     register_store_types(registry);

@@ -1,0 +1,57 @@
+// Scene settings of the navigation types that must stay within limits (a radius is never
+// negative, a cell size is above zero). Their codecs reject a scene file that gives another
+// value, so a bad bake or agent setting fails the scene load with the field's JSON path instead
+// of surfacing later as a broken mesh or a crowd that will not move.
+#pragma once
+
+#include <limits>
+#include <string>
+
+#include "platform/data/registry.hpp"
+
+namespace gw {
+
+// A float that a scene file must give within [Min, Max] (or (Min, Max] when MinOpen).
+template <float Min, float Max = std::numeric_limits<float>::max(), bool MinOpen = false>
+struct Limited {
+    float value = Min;
+
+    static bool allows(float v) { return (MinOpen ? v > Min : v >= Min) && v <= Max; }
+};
+
+using NonNegative = Limited<0.f>;
+using Positive = Limited<0.f, std::numeric_limits<float>::max(), true>;
+
+// "greater than 0", "at least 0" or "from 0 to 90", for the load error.
+std::string describe_limits(float min, float max, bool min_open);
+
+template <float Min, float Max, bool MinOpen>
+struct Codec<Limited<Min, Max, MinOpen>> {
+    static void read(const Json& j, Limited<Min, Max, MinOpen>& v, ReadContext& cx) {
+        float f = 0;
+        Codec<float>::read(j, f, cx);
+        if (!Limited<Min, Max, MinOpen>::allows(f))
+            cx.fail("must be " + describe_limits(Min, Max, MinOpen) + ", got " + j.dump());
+        v.value = f;
+    }
+    static Json write(const Limited<Min, Max, MinOpen>& v, const WriteContext&) {
+        return float_json(v.value);
+    }
+    static void remap(Limited<Min, Max, MinOpen>&, const RemapContext&) {}
+};
+
+// Three lengths (a box's size along x, y and z), none negative.
+struct Extent3 {
+    Vec3 value = Vec3::one();
+};
+
+template <>
+struct Codec<Extent3> {
+    static void read(const Json& j, Extent3& v, ReadContext& cx);
+    static Json write(const Extent3& v, const WriteContext& cx) {
+        return Codec<Vec3>::write(v.value, cx);
+    }
+    static void remap(Extent3&, const RemapContext&) {}
+};
+
+}  // namespace gw

@@ -1,0 +1,1 @@
+gw_test(test_nav nav gw_nav)
