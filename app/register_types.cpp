@@ -24,11 +24,23 @@
 #if HAVE_GW_NAV
 #include "platform/nav/types.hpp"
 #endif
+#if HAVE_GW_PHYSICS
+#include "platform/physics/types.hpp"
+#endif
 #if HAVE_GW_STORE
 #include "store/types.hpp"
 #endif
 #if HAVE_GW_ADS
 #include "ads/ad_manager.hpp"
+#endif
+#if HAVE_GW_PROGRESS
+#include "progress/types.hpp"
+#endif
+#if HAVE_GW_STORY
+#include "story/types.hpp"
+#endif
+#if HAVE_GW_MENUS
+#include "menus/types.hpp"
 #endif
 
 namespace gw {
@@ -59,11 +71,23 @@ void register_all_types(TypeRegistry& registry) {
 #if HAVE_GW_NAV
     register_nav_types(registry);
 #endif
+#if HAVE_GW_PHYSICS
+    register_physics_types(registry);
+#endif
 #if HAVE_GW_STORE
     register_store_types(registry);
 #endif
 #if HAVE_GW_ADS
     register_ads_types(registry);
+#endif
+#if HAVE_GW_PROGRESS
+    register_progress_types(registry);
+#endif
+#if HAVE_GW_STORY
+    register_story_types(registry);
+#endif
+#if HAVE_GW_MENUS
+    register_menus_types(registry);
 #endif
     (void)registry;
 }

@@ -2,12 +2,16 @@
 
 namespace gw {
 
-void AdManager::ShowRewardedVideoAd() {}
-void AdManager::ReportRewardIsGiven() {}
-void AdManager::ShowInterstitialAd() {}
+void AdManager::ShowRewardedVideoAd() { ++rewardedVideoRequests; }
+void AdManager::ReportRewardIsGiven() { ++rewardReports; }
+void AdManager::ShowInterstitialAd() { ++interstitialRequests; }
 
 void AdManager::reflect(TypeBuilder<AdManager>& t) {
-    t.op("isRewardedVideoReady", &AdManager::rewardedReadyFlag)
+    t.state("interstitialRequests", &AdManager::interstitialRequests, "interstitials asked for")
+        .state("rewardedVideoRequests", &AdManager::rewardedVideoRequests,
+               "rewarded videos asked for")
+        .state("rewardReports", &AdManager::rewardReports, "rewards reported as given")
+        .op("isRewardedVideoReady", &AdManager::rewardedReadyFlag)
         .op("ShowRewardedVideoAd", &AdManager::ShowRewardedVideoAd)
         .op("canGiveReward", &AdManager::canGiveRewardFlag)
         .op("ReportRewardIsGiven", &AdManager::ReportRewardIsGiven)

@@ -26,6 +26,11 @@ public:
     static void reflect(TypeBuilder<AdManager>& t);
 
 private:
+    // How often the screens asked, for tests and the scenario report.
+    int interstitialRequests = 0;
+    int rewardedVideoRequests = 0;
+    int rewardReports = 0;
+
     // Screens read readiness through the registry too (the property of the same name).
     bool rewardedReadyFlag() { return isRewardedVideoReady(); }
     bool canGiveRewardFlag() { return canGiveReward(); }

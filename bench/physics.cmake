@@ -1,0 +1,1 @@
+gw_bench(bench_physics bench_physics.cpp gw_physics)

@@ -1,0 +1,978 @@
+#include "platform/physics/physics_world.hpp"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/host/object.hpp"
+#include "platform/physics/box_collider.hpp"
+#include "platform/physics/capsule_collider.hpp"
+#include "platform/physics/mesh_collider.hpp"
+#include "platform/physics/sphere_collider.hpp"
+
+namespace gw {
+
+namespace {
+
+// Tree leaves are this much larger than their collider, so small moves need no update.
+constexpr btScalar kBoundsMargin = 0.25f;
+
+btVector3 to_bt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 from_bt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion to_bt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+uint64_t pair_key(uint32_t a, uint32_t b) {
+    if (a > b) std::swap(a, b);
+    return (static_cast<uint64_t>(a) << 32) | b;
+}
+
+// Bullet's object and what it links back to: the collider, and ready-made handles for hits in
+// the same allocation as the object a query has just touched.
+struct Link {
+    btCollisionObject co;
+    Collider* collider = nullptr;
+    Ref<Collider> collider_ref;
+    Ref<Object> object_ref;
+};
+
+// The serial, body and layer of a collider ride on Bullet's object, so that Bullet's callbacks
+// decide without looking anything up.
+uint32_t serial_of(const btCollisionObject* o) {
+    return static_cast<uint32_t>(o->getUserIndex());
+}
+int body_of(const btCollisionObject* o) {
+    return o->getUserIndex2();
+}
+int layer_of(const btCollisionObject* o) {
+    return o->getUserIndex3();
+}
+bool is_trigger(const btCollisionObject* o) {
+    return !o->hasContactResponse();
+}
+const Link& link_of(const btCollisionObject* o) {
+    return *static_cast<const Link*>(o->getUserPointer());
+}
+Collider* collider_of(const btCollisionObject* o) {
+    return link_of(o).collider;
+}
+
+// World placement of an object in one walk up its parents, with a signature of the parent chain
+// (a changed chain may mean a changed body).
+struct Pose {
+    Vec3 pos;
+    Quat rot;
+    Vec3 scale;
+};
+
+struct Placement {
+    Pose pose;
+    uint64_t chain = 0;
+};
+
+Placement place(const Object& o) {
+    Placement t{{o.local_position(), o.local_rotation(), o.local_scale()}, 0};
+    const Object* p = o.parent();
+    if (!p) return t;
+    Pose& w = t.pose;
+    for (; p; p = p->parent()) {
+        w.pos = p->local_position() + p->local_rotation() * scale(p->local_scale(), w.pos);
+        w.rot = p->local_rotation() * w.rot;
+        w.scale = scale(p->local_scale(), w.scale);
+        t.chain = t.chain * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(p);
+    }
+    w.rot = normalized(w.rot);
+    return t;
+}
+
+template <class T>
+bool same_bytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Whether a collider's settings still match the key its shape was built from. Reads the
+// fields in place: a fresh key from the virtual call, compared whole, made the sync several
+// times slower.
+bool same_shape(const Collider& c, const ShapeKey& k) {
+    if (!same_bytes(c.center, k.center)) return false;
+    switch (k.kind) {
+        case ShapeKey::Kind::Sphere:
+            return same_bytes(static_cast<const SphereCollider&>(c).radius.value, k.a);
+        case ShapeKey::Kind::Capsule: {
+            auto& cap = static_cast<const CapsuleCollider&>(c);
+            return same_bytes(cap.radius.value, k.a) && same_bytes(cap.height.value, k.b) &&
+                   static_cast<uint32_t>(cap.direction) == k.axis;
+        }
+        case ShapeKey::Kind::Box:
+            return same_bytes(static_cast<const Vec3&>(static_cast<const BoxCollider&>(c).size),
+                              k.size);
+        case ShapeKey::Kind::Mesh:
+            return c.shape_key().revision == k.revision;
+    }
+    return false;
+}
+
+Vec3 abs3(const Vec3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
+
+// Bullet keeps a box's margin inside its extents, rounding the edges that its swept and
+// capsule tests see by that much; a thin box must not get a margin thicker than itself.
+std::unique_ptr<btBoxShape> make_box(const Vec3& half) {
+    auto box = std::make_unique<btBoxShape>(to_bt(half));
+    float smallest = std::min({half.x, half.y, half.z});
+    box->setMargin(std::min(box->getMargin(), std::max(smallest, 0.f)));
+    return box;
+}
+
+// Everything a collider's Bullet shape owns.
+struct ShapeStore {
+    std::unique_ptr<btCollisionShape> root;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;
+    std::vector<btScalar> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+};
+
+struct Record {
+    // Read at every sync, so kept together.
+    Collider* collider = nullptr;  // null: free slot
+    Object* object = nullptr;
+    Pose pose;
+    uint64_t chain = 0;
+    int layer = 0;
+    bool trigger = false;
+    ShapeKey key;
+    // The rest.
+    std::unique_ptr<Link> link;
+    btDbvtNode* leaf = nullptr;  // in the sensor tree of its layer
+    btDbvtVolume box;            // its bounds, exact
+    btDbvtVolume query_box;      // the bounds the query broadphase holds
+    bool fat = false;            // query_box is larger than box
+    ShapeStore shape;
+
+    btCollisionObject* co() const { return &link->co; }
+};
+
+struct Contact {
+    uint64_t key = 0;
+    Ref<Collider> a, b;  // a has the lower serial
+    bool live = true;
+};
+
+struct Found {
+    uint64_t key;
+    Collider* a;
+    Collider* b;
+};
+
+struct QueryFilter {
+    uint32_t mask;
+    bool triggers;
+    // Reads the proxy alone: its group is the layer's bit, its mask 1 for a trigger.
+    bool pass(const btBroadphaseProxy* p) const {
+        if (!(static_cast<uint32_t>(p->m_collisionFilterGroup) & mask)) return false;
+        return triggers || p->m_collisionFilterMask == 0;
+    }
+};
+
+struct NearestRay : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    btVector3 normal{0, 0, 0};
+    explicit NearestRay(QueryFilter f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.pass(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world_space) override {
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = world_space
+                     ? r.m_hitNormalLocal
+                     : m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        return r.m_hitFraction;
+    }
+};
+
+struct ScratchHit {
+    float fraction;
+    uint32_t serial;
+    const btCollisionObject* object;
+    btVector3 normal;
+};
+
+struct EveryRay : btCollisionWorld::RayResultCallback {
+    QueryFilter filter;
+    std::vector<ScratchHit>& hits;
+    EveryRay(QueryFilter f, std::vector<ScratchHit>& out) : filter(f), hits(out) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.pass(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool world_space) override {
+        const btCollisionObject* o = r.m_collisionObject;
+        btVector3 n = world_space ? r.m_hitNormalLocal
+                                  : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        // A mesh reports each triangle the ray crosses, one object at a time: keep its nearest.
+        if (!hits.empty() && hits.back().object == o) {
+            if (r.m_hitFraction < hits.back().fraction)
+                hits.back() = {r.m_hitFraction, serial_of(o), o, n};
+        } else {
+            hits.push_back({r.m_hitFraction, serial_of(o), o, n});
+        }
+        m_collisionObject = o;
+        return m_closestHitFraction;  // keep going to the end of the ray
+    }
+};
+
+struct NearestSweep : btCollisionWorld::ConvexResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* object = nullptr;
+    btVector3 normal{0, 0, 0};
+    btVector3 point{0, 0, 0};
+    explicit NearestSweep(QueryFilter f) : filter(f) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.pass(p); }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool world_space) override {
+        // Fraction 0: the sphere overlaps this collider where it starts.
+        if (r.m_hitFraction <= 0 || r.m_hitFraction > m_closestHitFraction)
+            return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        object = r.m_hitCollisionObject;
+        normal = world_space ? r.m_hitNormalLocal
+                             : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        point = r.m_hitPointLocal;  // world space, despite the name
+        return r.m_hitFraction;
+    }
+};
+
+struct OverlapCollector : btCollisionWorld::ContactResultCallback {
+    QueryFilter filter;
+    const btCollisionObject* self;
+    std::vector<const btCollisionObject*>& found;
+    OverlapCollector(QueryFilter f, const btCollisionObject* s,
+                     std::vector<const btCollisionObject*>& out)
+        : filter(f), self(s), found(out) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return filter.pass(p); }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() >= 0) return 0;
+        const btCollisionObject* o = w0->getCollisionObject();
+        if (o == self) o = w1->getCollisionObject();
+        if (found.empty() || found.back() != o) found.push_back(o);
+        return 0;
+    }
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+// Two structures over the same colliders. Bullet's collision world (its broadphase holds every
+// collider) answers queries and never looks for pairs. Trigger contacts use one bounding-volume
+// tree per layer: each trigger searches only the trees of the layers it may touch, so ten
+// thousand sensing volumes that touch only the player's layer cost ten thousand tiny searches,
+// not a sort through each other. The pairs they find live in a pair cache of our own, worked out
+// by Bullet's dispatcher.
+struct PhysicsWorld::Impl {
+    // Bullet asks the dispatcher before it works out a pair; this is where ignore pairs and
+    // layer matrix changes made since the pair was found take effect.
+    struct Dispatcher : btCollisionDispatcher {
+        Impl& impl;
+        Dispatcher(btCollisionConfiguration* c, Impl& i) : btCollisionDispatcher(c), impl(i) {}
+        bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+            if (!impl.may_touch(a, b)) return false;
+            return impl.ignores.empty() ||
+                   !impl.ignores.contains(pair_key(serial_of(a), serial_of(b)));
+        }
+    };
+
+    Host& host;
+    // Records outlive Bullet's world, which still walks its objects when it goes.
+    std::vector<Record> records;
+    std::vector<int> free_records;
+    std::size_t live_records = 0;
+    std::size_t trigger_records = 0;
+
+    btDefaultCollisionConfiguration config;
+    Dispatcher dispatcher{&config, *this};
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world{&dispatcher, &broadphase, &config};
+    btDbvt trees[32];
+    // The sensor searches decide which pairs exist; the cache must not second-guess them with
+    // the proxies' filter bits (which serve the queries).
+    struct TakeEveryPair : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override {
+            return true;
+        }
+    } take_every_pair;
+    btHashedOverlappingPairCache sensor_pairs;
+    int stamp = 0;
+
+    uint32_t matrix[32];
+    std::unordered_set<uint64_t> ignores;
+    std::unordered_map<const Object*, int> bodies;
+    bool bodies_dirty = false;
+    uint32_t next_serial = 0;
+
+    std::vector<Contact> contacts;  // sorted by key: the contacts as of the last step
+    std::vector<Contact> next;
+    std::vector<Found> found;
+    std::vector<Contact> exits;
+    std::vector<std::size_t> enters;  // indices into `next`
+    std::vector<Ref<Object>> stand_ins;
+
+    std::vector<ScratchHit> scratch;
+    std::vector<const btCollisionObject*> overlap_scratch;
+    btSphereShape cast_sphere{0.5f};
+    btSphereShape overlap_sphere{0.5f};
+    btCollisionObject overlap_object;
+
+    explicit Impl(Host& h) : host(h) {
+        std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
+        broadphase.m_deferedcollide = true;  // the query broadphase never pairs
+        sensor_pairs.setOverlapFilterCallback(&take_every_pair);
+        overlap_object.setCollisionShape(&overlap_sphere);
+    }
+
+    ~Impl() {
+        for (Record& r : records) {
+            if (!r.collider) continue;
+            Collider& c = *r.collider;
+            remove(c);
+            c.world_ = nullptr;
+        }
+    }
+
+    bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const {
+        if (!is_trigger(a) && !is_trigger(b)) return false;
+        if (body_of(a) == body_of(b)) return false;
+        return (matrix[layer_of(a)] >> layer_of(b)) & 1u;
+    }
+
+    int body_key(const Object& o) const {
+        if (!bodies.empty())
+            for (const Object* p = &o; p; p = p->parent())
+                if (bodies.contains(p)) return static_cast<int>(p->order());
+        return static_cast<int>(o.order());
+    }
+
+    void set_transform(Record& r) {
+        const Pose& p = r.pose;
+        Vec3 origin = p.pos + p.rot * gw::scale(p.scale, r.key.center);
+        r.co()->setWorldTransform(btTransform(to_bt(p.rot), to_bt(origin)));
+    }
+
+    // Bounds for both structures from one computation. While a collider moves, both hold
+    // bounds a little larger than it, so that a walking zombie updates them every few frames,
+    // not every frame; once it stands still the query bounds shrink back, so that rays do not
+    // test what they only pass near.
+    void update_bounds(Record& r, bool moving) {
+        btVector3 lo, hi;
+        r.co()->getCollisionShape()->getAabb(r.co()->getWorldTransform(), lo, hi);
+        r.box = btDbvtVolume::FromMM(lo, hi);
+        if (!moving) {
+            set_query_box(r, r.box, false);
+        } else if (!r.query_box.Contain(r.box)) {
+            btDbvtVolume fat = r.box;
+            fat.Expand(btVector3(kBoundsMargin, kBoundsMargin, kBoundsMargin));
+            set_query_box(r, fat, true);
+        }
+        btDbvtVolume fat = r.box;
+        trees[r.layer].update(r.leaf, fat, kBoundsMargin);
+    }
+
+    void set_query_box(Record& r, const btDbvtVolume& box, bool fat) {
+        r.query_box = box;
+        r.fat = fat;
+        broadphase.setAabb(r.co()->getBroadphaseHandle(), box.Mins(), box.Maxs(), &dispatcher);
+    }
+
+    // Drops the sensor pairs of a collider (and with them the algorithms that use its shape).
+    void drop_pairs(Record& r) {
+        sensor_pairs.removeOverlappingPairsContainingProxy(r.co()->getBroadphaseHandle(),
+                                                           &dispatcher);
+    }
+
+    void set_filter(Record& r) {
+        r.co()->setUserIndex3(r.layer);
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        r.co()->setCollisionFlags(flags);
+        if (btBroadphaseProxy* p = r.co()->getBroadphaseHandle()) {
+            p->m_collisionFilterGroup = static_cast<int>(1u << r.layer);
+            p->m_collisionFilterMask = r.trigger ? 1 : 0;
+        }
+    }
+
+    void build_shape(Record& r) {
+        ShapeStore s;
+        Vec3 as = abs3(r.pose.scale);
+        const ShapeKey& k = r.key;
+        switch (k.kind) {
+            case ShapeKey::Kind::Sphere:
+                s.root = std::make_unique<btSphereShape>(k.a * std::max({as.x, as.y, as.z}));
+                break;
+            case ShapeKey::Kind::Capsule: {
+                float along = k.axis == 0 ? as.x : k.axis == 1 ? as.y : as.z;
+                float across = k.axis == 0   ? std::max(as.y, as.z)
+                               : k.axis == 1 ? std::max(as.x, as.z)
+                                             : std::max(as.x, as.y);
+                float radius = k.a * across;
+                float cylinder = std::max(0.f, k.b * along - 2 * radius);
+                if (k.axis == 0)
+                    s.root = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+                else if (k.axis == 1)
+                    s.root = std::make_unique<btCapsuleShape>(radius, cylinder);
+                else
+                    s.root = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+                break;
+            }
+            case ShapeKey::Kind::Box:
+                s.root = make_box(gw::scale(k.size, as) * 0.5f);
+                break;
+            case ShapeKey::Kind::Mesh:
+                build_mesh(s, static_cast<const MeshCollider&>(*r.collider), r.pose.scale);
+                break;
+        }
+        r.shape = std::move(s);
+        r.co()->setCollisionShape(r.shape.root.get());
+    }
+
+    static void build_mesh(ShapeStore& s, const MeshCollider& m, const Vec3& scale) {
+        std::unique_ptr<btCollisionShape> tris;
+        if (!m.mesh.triangles.empty()) {
+            s.vertices.reserve(m.mesh.vertices.size() * 3);
+            for (const Vec3& v : m.mesh.vertices) {
+                Vec3 p = gw::scale(scale, v);
+                s.vertices.insert(s.vertices.end(), {p.x, p.y, p.z});
+            }
+            s.indices = m.mesh.triangles;
+            s.mesh = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(s.indices.size() / 3), s.indices.data(), 3 * sizeof(int),
+                static_cast<int>(m.mesh.vertices.size()), s.vertices.data(), 3 * sizeof(btScalar));
+            tris = std::make_unique<btBvhTriangleMeshShape>(s.mesh.get(), true);
+        }
+        if (m.boxes.empty()) {
+            if (tris)
+                s.root = std::move(tris);
+            else
+                s.root = std::make_unique<btEmptyShape>();
+            return;
+        }
+        auto compound = std::make_unique<btCompoundShape>();
+        if (tris) {
+            compound->addChildShape(btTransform::getIdentity(), tris.get());
+            s.parts.push_back(std::move(tris));
+        }
+        Vec3 as = abs3(scale);
+        for (const LevelBox& b : m.boxes) {
+            auto box = make_box(gw::scale(b.size, as) * 0.5f);
+            compound->addChildShape(
+                btTransform(to_bt(normalized(b.rotation)), to_bt(gw::scale(scale, b.center))),
+                box.get());
+            s.parts.push_back(std::move(box));
+        }
+        s.root = std::move(compound);
+    }
+
+    // --- colliders in and out ---
+
+    void add(Collider& c, PhysicsWorld& owner) {
+        if (c.record_ >= 0) return;
+        c.world_ = &owner;
+        if (!c.serial_) c.serial_ = ++next_serial;
+        int index;
+        if (!free_records.empty()) {
+            index = free_records.back();
+            free_records.pop_back();
+        } else {
+            index = static_cast<int>(records.size());
+            records.emplace_back();
+        }
+        Record& r = records[static_cast<std::size_t>(index)];
+        r.collider = &c;
+        r.object = &c.object();
+        if (!r.link) r.link = std::make_unique<Link>();
+        r.link->collider = &c;
+        r.link->collider_ref = Ref<Collider>(&c);
+        r.link->object_ref = Ref<Object>(r.object);
+        r.co()->setUserPointer(r.link.get());
+        r.co()->setUserIndex(static_cast<int>(c.serial_));
+        r.co()->setActivationState(DISABLE_DEACTIVATION);
+        Placement t = place(*r.object);
+        r.pose = t.pose;
+        r.chain = t.chain;
+        r.key = c.shape_key();
+        r.layer = r.object->layer();
+        r.trigger = c.isTrigger;
+        r.co()->setUserIndex2(body_key(*r.object));
+        build_shape(r);
+        set_transform(r);
+        set_filter(r);
+        world.addCollisionObject(r.co(), static_cast<int>(1u << r.layer), r.trigger ? 1 : 0);
+        btVector3 lo, hi;
+        r.co()->getCollisionShape()->getAabb(r.co()->getWorldTransform(), lo, hi);
+        r.box = btDbvtVolume::FromMM(lo, hi);
+        r.query_box = btDbvtVolume::FromMM(lo, hi);
+        r.leaf = trees[r.layer].insert(r.box, r.co());
+        c.record_ = index;
+        ++live_records;
+        if (r.trigger) ++trigger_records;
+    }
+
+    void remove(Collider& c) {
+        if (c.record_ < 0) return;
+        Record& r = records[static_cast<std::size_t>(c.record_)];
+        drop_pairs(r);
+        trees[r.layer].remove(r.leaf);
+        r.leaf = nullptr;
+        world.removeCollisionObject(r.co());
+        r.co()->setCollisionShape(nullptr);
+        r.shape = {};
+        r.link->collider = nullptr;
+        r.link->collider_ref.reset();
+        r.link->object_ref.reset();
+        if (r.trigger) --trigger_records;
+        r.collider = nullptr;
+        r.object = nullptr;
+        free_records.push_back(c.record_);
+        c.record_ = -1;
+        --live_records;
+    }
+
+    // --- sync ---
+
+    void sync() {
+        for (Record& r : records) {
+            if (!r.collider) continue;
+            Placement t = place(*r.object);
+            if (t.chain != r.chain || bodies_dirty) {
+                r.chain = t.chain;
+                r.co()->setUserIndex2(body_key(*r.object));
+            }
+            bool changed = false, moved = false;
+            if (!same_shape(*r.collider, r.key) || !(t.pose.scale == r.pose.scale)) {
+                r.key = r.collider->shape_key();
+                r.pose.scale = t.pose.scale;
+                drop_pairs(r);  // before the old shape goes: their algorithms use it
+                build_shape(r);
+                changed = true;
+            }
+            // Field by field: place() has just written t, and a wide compare of it would wait for
+            // those stores.
+            if (!(t.pose.pos == r.pose.pos) || !(t.pose.rot == r.pose.rot)) {
+                r.pose = t.pose;
+                moved = true;
+            }
+            if (moved || changed) set_transform(r);
+            int layer = r.object->layer();
+            bool trigger = r.collider->isTrigger;
+            if (layer != r.layer || trigger != r.trigger) {
+                if (layer != r.layer) {
+                    trees[r.layer].remove(r.leaf);
+                    r.leaf = trees[layer].insert(r.box, r.co());
+                    r.layer = layer;
+                    changed = true;
+                }
+                if (trigger != r.trigger) {
+                    trigger ? ++trigger_records : --trigger_records;
+                    r.trigger = trigger;
+                }
+                set_filter(r);
+            }
+            if (moved || changed)
+                update_bounds(r, moved);
+            else if (r.fat)
+                set_query_box(r, r.box, false);
+        }
+        bodies_dirty = false;
+    }
+
+    // --- trigger contacts ---
+
+    // Collects the pairs a trigger's bounds meet in one sensor tree.
+    struct SensorSearch : btDbvt::ICollide {
+        Impl& impl;
+        btCollisionObject* self;
+        SensorSearch(Impl& i, btCollisionObject* s) : impl(i), self(s) {}
+        void Process(const btDbvtNode* leaf) override {
+            auto* other = static_cast<btCollisionObject*>(leaf->data);
+            // Two triggers find each other: the older one keeps the pair.
+            if (other == self || (is_trigger(other) && serial_of(other) < serial_of(self))) return;
+            if (!impl.may_touch(self, other)) return;
+            btBroadphasePair* p = impl.sensor_pairs.addOverlappingPair(
+                self->getBroadphaseHandle(), other->getBroadphaseHandle());
+            if (p) p->m_internalTmpValue = impl.stamp;
+        }
+    };
+
+    void find_contacts() {
+        found.clear();
+        // Points are rebuilt from this frame's placement alone: nothing carries over.
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i)
+            dispatcher.getManifoldByIndexInternal(i)->clearManifold();
+        ++stamp;
+        if (trigger_records > 0)
+            for (const Record& r : records) {
+                if (!r.collider || !r.trigger) continue;
+                SensorSearch search(*this, r.co());
+                for (uint32_t row = matrix[r.layer]; row; row &= row - 1) {
+                    btDbvt& tree = trees[std::countr_zero(row)];
+                    if (tree.m_root) tree.collideTV(tree.m_root, r.box, search);
+                }
+            }
+        btBroadphasePairArray& pairs = sensor_pairs.getOverlappingPairArray();
+        for (int i = pairs.size() - 1; i >= 0; --i)
+            if (pairs[i].m_internalTmpValue != stamp)
+                sensor_pairs.removeOverlappingPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1,
+                                                   &dispatcher);
+        if (pairs.size() == 0) return;
+        dispatcher.dispatchAllCollisionPairs(&sensor_pairs, world.getDispatchInfo(), &dispatcher);
+        for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            bool touching = false;
+            for (int k = 0; k < m->getNumContacts() && !touching; ++k)
+                touching = m->getContactPoint(k).getDistance() < 0;
+            if (!touching) continue;
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (serial_of(a) > serial_of(b)) std::swap(a, b);
+            found.push_back({pair_key(serial_of(a), serial_of(b)), collider_of(a), collider_of(b)});
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const Found& x, const Found& y) { return x.key < y.key; });
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const Found& x, const Found& y) { return x.key == y.key; }),
+                    found.end());
+    }
+
+    static bool live(const Collider* c) {
+        return c && !c->destroyed() && c->is_active_and_enabled();
+    }
+
+    void deliver(Collider& self, Collider& other, bool enter) {
+        Object& o = self.object();
+        for (std::size_t i = 0; i < o.components().size(); ++i) {
+            Component* c = o.components()[i].get();
+            if (c->destroyed() || !c->is_active_and_enabled()) continue;
+            if (enter)
+                host.guard("on_trigger_enter", [&] { c->on_trigger_enter(other); });
+            else
+                host.guard("on_trigger_exit", [&] { c->on_trigger_exit(other); });
+        }
+    }
+
+    void triggers() {
+        find_contacts();
+        next.clear();
+        exits.clear();
+        enters.clear();
+        std::size_t i = 0, j = 0;
+        while (i < contacts.size() || j < found.size()) {
+            if (j == found.size() || (i < contacts.size() && contacts[i].key < found[j].key)) {
+                exits.push_back(contacts[i++]);
+            } else if (i == contacts.size() || found[j].key < contacts[i].key) {
+                enters.push_back(next.size());
+                next.push_back({found[j].key, found[j].a, found[j].b, true});
+                ++j;
+            } else {
+                next.push_back(contacts[i]);
+                ++i, ++j;
+            }
+        }
+        contacts.swap(next);
+
+        for (Contact& e : exits) {
+            Collider* a = e.a.get();
+            Collider* b = e.b.get();
+            if (!a || !b) continue;
+            deliver(*a, *b, false);
+            deliver(*b, *a, false);
+        }
+        for (std::size_t k : enters) {
+            Contact& n = contacts[k];
+            Collider* a = n.a.get();
+            Collider* b = n.b.get();
+            // A collider that an earlier call switched off never enters; nor will it exit.
+            if (!live(a) || !live(b)) {
+                n.live = false;
+                continue;
+            }
+            deliver(*a, *b, true);
+            deliver(*b, *a, true);
+        }
+        if (!enters.empty()) std::erase_if(contacts, [](const Contact& c) { return !c.live; });
+
+        for (Ref<Object>& s : stand_ins)
+            if (Object* o = s.get()) host.destroy(*o);
+        stand_ins.clear();
+    }
+
+    // A collider is going for good: its contacts with survivors keep a stand-in to exit with.
+    void destroyed(Collider& c) {
+        if (c.has_ignores_) {
+            std::erase_if(ignores, [&](uint64_t k) {
+                return static_cast<uint32_t>(k >> 32) == c.serial_ ||
+                       static_cast<uint32_t>(k) == c.serial_;
+            });
+            c.has_ignores_ = false;
+        }
+        if (!c.serial_) return;
+        Collider* stand_in = nullptr;
+        for (Contact& k : contacts) {
+            bool is_a = k.a.get() == &c;
+            if (!is_a && k.b.get() != &c) continue;
+            Collider* other = is_a ? k.b.get() : k.a.get();
+            if (!other || other->destroyed() || other->object().destroyed()) {
+                k.live = false;
+                continue;
+            }
+            if (!stand_in) stand_in = make_stand_in(c);
+            (is_a ? k.a : k.b) = Ref<Collider>(stand_in);
+        }
+        std::erase_if(contacts, [](const Contact& k) { return !k.live; });
+    }
+
+    Collider* make_stand_in(const Collider& c) {
+        const Object& o = c.object();
+        Object& s = host.create_unawake(o.name());
+        s.set_tag(o.tag());
+        s.set_layer(o.layer());
+        s.set_local_position(o.position());
+        s.set_local_rotation(o.rotation());
+        s.set_local_scale(o.lossy_scale());
+        host.dont_destroy_on_load(s);
+        auto& copy = static_cast<Collider&>(s.add_component(c.copy_settings()));
+        stand_ins.emplace_back(&s);
+        return &copy;
+    }
+
+    // --- queries ---
+
+    static bool ray_setup(const Vec3& direction, float& max_distance, Vec3& unit) {
+        unit = normalized(direction);
+        if (unit == Vec3{} || !(max_distance > 0)) return false;
+        max_distance = std::min(max_distance, kMaxCastDistance);
+        return true;
+    }
+
+    static void fill(RaycastHit& hit, const Vec3& origin, const Vec3& unit, float distance,
+                     const btVector3& normal, const btCollisionObject* o) {
+        const Link& b = link_of(o);
+        hit.distance = distance;
+        hit.point = origin + unit * distance;
+        hit.normal = normalized(from_bt(normal));
+        hit.collider = b.collider_ref;
+        hit.object = b.object_ref;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Host& host) : impl_(std::make_unique<Impl>(host)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step(FramePhase phase) {
+    if (phase != FramePhase::Triggers) return;
+    impl_->sync();
+    impl_->triggers();
+}
+
+void PhysicsWorld::sync_transforms() {
+    impl_->sync();
+}
+
+void PhysicsWorld::add(Collider& c) {
+    impl_->add(c, *this);
+}
+void PhysicsWorld::remove(Collider& c) {
+    impl_->remove(c);
+}
+void PhysicsWorld::collider_destroyed(Collider& c) {
+    impl_->destroyed(c);
+}
+
+void PhysicsWorld::add_body(const Object& o) {
+    ++impl_->bodies[&o];
+    impl_->bodies_dirty = true;
+}
+
+void PhysicsWorld::remove_body(const Object& o) {
+    auto it = impl_->bodies.find(&o);
+    if (it == impl_->bodies.end()) return;
+    if (--it->second == 0) impl_->bodies.erase(it);
+    impl_->bodies_dirty = true;
+}
+
+std::size_t PhysicsWorld::collider_count() const {
+    return impl_->live_records;
+}
+std::size_t PhysicsWorld::contact_count() const {
+    return impl_->contacts.size();
+}
+
+void PhysicsWorld::ignore_layer_collision(int a, int b, bool ignore) {
+    assert(a >= 0 && a <= 31 && b >= 0 && b <= 31);
+    a = std::clamp(a, 0, 31);
+    b = std::clamp(b, 0, 31);
+    uint32_t* m = impl_->matrix;
+    if (ignore) {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    } else {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    }
+}
+
+bool PhysicsWorld::layers_collide(int a, int b) const {
+    if (a < 0 || a > 31 || b < 0 || b > 31) return false;
+    return (impl_->matrix[a] >> b) & 1u;
+}
+
+void PhysicsWorld::reset_layer_collisions() {
+    std::fill(std::begin(impl_->matrix), std::end(impl_->matrix), kAllLayers);
+}
+
+void PhysicsWorld::ignore_collision(Collider& a, Collider& b, bool ignore) {
+    if (&a == &b) return;
+    for (Collider* c : {&a, &b})
+        if (!c->serial_) c->serial_ = ++impl_->next_serial;
+    uint64_t key = pair_key(a.serial_, b.serial_);
+    if (ignore) {
+        impl_->ignores.insert(key);
+        a.has_ignores_ = b.has_ignores_ = true;
+    } else {
+        impl_->ignores.erase(key);
+    }
+}
+
+bool PhysicsWorld::is_ignoring(const Collider& a, const Collider& b) const {
+    if (!a.serial_ || !b.serial_) return false;
+    return impl_->ignores.contains(pair_key(a.serial_, b.serial_));
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit& hit,
+                           float max_distance, uint32_t layer_mask, QueryTriggers triggers) {
+    Vec3 unit;
+    if (!Impl::ray_setup(direction, max_distance, unit)) return false;
+    if (auto_sync_) impl_->sync();
+    btVector3 from = to_bt(origin), to = to_bt(origin + unit * max_distance);
+    NearestRay cb({layer_mask, triggers == QueryTriggers::Collide});
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.m_collisionObject) return false;
+    Impl::fill(hit, origin, unit, cb.m_closestHitFraction * max_distance, cb.normal,
+               cb.m_collisionObject);
+    return true;
+}
+
+std::size_t PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction, float max_distance,
+                                      std::span<RaycastHit> out, uint32_t layer_mask,
+                                      QueryTriggers triggers) {
+    Vec3 unit;
+    if (out.empty() || !Impl::ray_setup(direction, max_distance, unit)) return 0;
+    if (auto_sync_) impl_->sync();
+    auto& hits = impl_->scratch;
+    hits.clear();
+    EveryRay cb({layer_mask, triggers == QueryTriggers::Collide}, hits);
+    impl_->world.rayTest(to_bt(origin), to_bt(origin + unit * max_distance), cb);
+    std::size_t n = std::min(hits.size(), out.size());
+    auto nearer = [](const ScratchHit& x, const ScratchHit& y) {
+        return x.fraction != y.fraction ? x.fraction < y.fraction : x.serial < y.serial;
+    };
+    std::partial_sort(hits.begin(), hits.begin() + static_cast<std::ptrdiff_t>(n), hits.end(),
+                      nearer);
+    for (std::size_t i = 0; i < n; ++i)
+        Impl::fill(out[i], origin, unit, hits[i].fraction * max_distance, hits[i].normal,
+                   hits[i].object);
+    return n;
+}
+
+bool PhysicsWorld::linecast(const Vec3& from, const Vec3& to, uint32_t layer_mask,
+                            QueryTriggers triggers, RaycastHit* hit) {
+    RaycastHit h;
+    if (!raycast(from, to - from, h, distance(from, to), layer_mask, triggers)) return false;
+    if (hit) *hit = h;
+    return true;
+}
+
+bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& direction,
+                               RaycastHit& hit, float max_distance, uint32_t layer_mask,
+                               QueryTriggers triggers) {
+    Vec3 unit;
+    if (!(radius > 0) || !Impl::ray_setup(direction, max_distance, unit)) return false;
+    if (auto_sync_) impl_->sync();
+    btSphereShape& sphere = impl_->cast_sphere;
+    sphere.setUnscaledRadius(radius);
+    btTransform from(btQuaternion::getIdentity(), to_bt(origin));
+    btTransform to(btQuaternion::getIdentity(), to_bt(origin + unit * max_distance));
+    NearestSweep cb({layer_mask, triggers == QueryTriggers::Collide});
+    impl_->world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.object) return false;
+    Impl::fill(hit, origin, unit, cb.m_closestHitFraction * max_distance, cb.normal, cb.object);
+    hit.point = from_bt(cb.point);
+    return true;
+}
+
+std::size_t PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::span<Collider*> out,
+                                         uint32_t layer_mask, QueryTriggers triggers) {
+    if (out.empty() || !(radius >= 0)) return 0;
+    if (auto_sync_) impl_->sync();
+    impl_->overlap_sphere.setUnscaledRadius(radius);
+    impl_->overlap_object.setWorldTransform(
+        btTransform(btQuaternion::getIdentity(), to_bt(center)));
+    auto& found = impl_->overlap_scratch;
+    found.clear();
+    OverlapCollector cb({layer_mask, triggers == QueryTriggers::Collide}, &impl_->overlap_object,
+                        found);
+    impl_->world.contactTest(&impl_->overlap_object, cb);
+    std::sort(found.begin(), found.end(),
+              [](auto* x, auto* y) { return serial_of(x) < serial_of(y); });
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    std::size_t n = std::min(found.size(), out.size());
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = collider_of(found[i]);
+    return n;
+}
+
+void RaycastHit::reflect(TypeBuilder<RaycastHit>& t) {
+    t.field("point", &RaycastHit::point, "world position where the ray met the collider")
+        .field("normal", &RaycastHit::normal, "surface normal at the point")
+        .field("distance", &RaycastHit::distance, "distance from the ray's origin")
+        .field("collider", &RaycastHit::collider, "the collider hit")
+        .field("object", &RaycastHit::object, "the object of the collider hit");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collider hooks
+
+Collider::~Collider() {
+    if (world_) world_->remove(*this);
+}
+
+void Collider::on_enable() {
+    host().service<PhysicsWorld>().add(*this);
+}
+
+void Collider::on_disable() {
+    if (world_) world_->remove(*this);
+}
+
+void Collider::on_destroy() {
+    if (world_) world_->collider_destroyed(*this);
+}
+
+void Collider::reflect(TypeBuilder<Collider>& t) {
+    t.field("center", &Collider::center,
+            "offset of the shape from the object's origin, in its local space")
+        .field("isTrigger", &Collider::isTrigger,
+               "a trigger volume: reports enter / exit instead of blocking, and is passed over by "
+               "queries unless they ask for triggers");
+}
+
+}  // namespace gw

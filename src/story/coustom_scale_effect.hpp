@@ -1,0 +1,63 @@
+// A pop for screen elements: scales a target up to one size and down to another with a tween,
+// on request (ScaleUp / ScaleDown from bindings) or, with isScaleUpAndDownOnToggle, popping in
+// from nothing whenever it is enabled and shrinking whenever it is disabled.
+#pragma once
+
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include "platform/data/registry.hpp"
+#include "platform/host/component.hpp"
+#include "platform/tween/easing.hpp"
+
+namespace gw {
+
+// A tween length read from a scene file. [Limits: 0 <= seconds, finite]
+struct TweenSeconds {
+    float value = 0;
+    constexpr TweenSeconds() = default;
+    constexpr TweenSeconds(float v) : value(v) {}
+    constexpr operator float() const { return value; }
+};
+
+template <>
+struct Codec<TweenSeconds> {
+    static void read(const Json& j, TweenSeconds& v, ReadContext& cx) {
+        float f = 0;
+        Codec<float>::read(j, f, cx);
+        if (!(f >= 0.f) || !std::isfinite(f))
+            cx.fail("a tween length must be a finite number of seconds, 0 or more, got " +
+                    j.dump());
+        v = f;
+    }
+    static Json write(const TweenSeconds& v, const WriteContext& cx) {
+        return Codec<float>::write(v.value, cx);
+    }
+    static void remap(TweenSeconds&, const RemapContext&) {}
+};
+
+class CoustomScaleEffect : public Component {
+  public:
+    bool isScaleUpAndDownOnToggle = false;  // pop in when enabled, shrink when disabled
+    Easing easeType = Easing::linear;       // easing of both tweens
+    std::optional<Easing> loopType;         // kept for the scene files; the tweens ignore it
+    Vec3 maxScaleUp{};                      // reached by ScaleUp()
+    Vec3 minScaleDown{};                    // reached by ScaleDown()
+    TweenSeconds upTime = 1.5f;
+    TweenSeconds downTime = 0.5f;
+    Ref<Object> target;  // none: this component's own object, stored here on first use
+
+    void on_enable() override;
+    void on_disable() override;
+
+    void ScaleUp();
+    void ScaleDown();
+
+    static void reflect(TypeBuilder<CoustomScaleEffect>& t);
+
+  private:
+    Object& resolve_target();
+};
+
+}  // namespace gw

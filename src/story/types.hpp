@@ -1,0 +1,11 @@
+// Registers the story subsystem's components with the type registry.
+#pragma once
+
+#include "platform/data/registry.hpp"
+
+namespace gw {
+
+// CoustomScaleEffect (component).
+void register_story_types(TypeRegistry& r);
+
+}  // namespace gw

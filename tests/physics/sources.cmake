@@ -1,0 +1,1 @@
+gw_test(test_physics physics gw_physics)

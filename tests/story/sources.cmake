@@ -1,0 +1,1 @@
+gw_test(test_story story gw_story)
