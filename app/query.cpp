@@ -113,6 +113,14 @@ std::optional<std::string> parse_query(const std::string& text, const TypeRegist
         std::size_t dot = body.find('.', slash);
         q.key = body.substr(0, dot);
         if (dot != std::string::npos) q.path = split_path(body.substr(dot + 1));
+        // "/A/B#Type" picks a component of the object.
+        if (std::size_t hash = q.key.find('#'); hash != std::string::npos) {
+            q.type = q.key.substr(hash + 1);
+            q.key = q.key.substr(0, hash);
+            const TypeInfo* t = registry.find(q.type);
+            if (!t || !t->is_component) return "unknown type '" + q.type + "'";
+            if (auto e = check_first_word(*t, q.path, registry, sources)) return e;
+        }
         if (q.key.size() < 2) return "an object path names an object";
         return std::nullopt;
     }
@@ -375,6 +383,11 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
         case K::Object: {
             Object* o = h.find_path(q.key);
             if (!o) throw QueryError("no object at " + q.key);
+            if (!q.type.empty()) {
+                Component* c = component_of_type(*o, *reg.find(q.type));
+                if (!c) throw QueryError("no " + q.type + " on " + q.key);
+                return walk({Json(), nullptr, c}, q.path, 0, reg, sources);
+            }
             return walk({Json(), o, nullptr}, q.path, 0, reg, sources);
         }
     }

@@ -94,6 +94,7 @@ class Run {
     std::unique_ptr<GameApp> app_;
     ScenarioHooks hooks_;
     std::string start_;
+    std::vector<Handed> handed_;  // {"ref": Q} targets of the step being run
     Json failures_ = Json::array();
     Json notes_ = Json::array();
     Json log_ = Json::array();  // lines of launches that ended (restart)
@@ -199,7 +200,8 @@ void Run::check_step(std::size_t i, const Json& step) {
             invalid(where, "call takes \"Type.Op\"");
         std::string sel = text.substr(0, dot), op = text.substr(dot + 1);
         check_query(sel, where, q);
-        if (q.kind == Query::Kind::Component && q.path.empty()) {
+        bool typed = q.kind == Query::Kind::Component || (q.kind == Query::Kind::Object && !q.type.empty());
+        if (typed && q.path.empty()) {
             const TypeInfo* t = check_registry_.find(q.type);
             const OpInfo* info = t->find_op(op);
             if (!info) invalid(where, "'" + op + "' is not an operation of " + q.type);
@@ -357,8 +359,10 @@ void Run::frames(long n) {
 Json Run::resolve_refs(const Json& j) {
     if (j.is_object() && j.size() == 1 && j.contains("ref")) {
         QueryValue v = eval(queries_.at(j["ref"].get<std::string>()));
-        if (v.component) return ref_path(v.component, &app_->registry());
-        if (v.object) return v.object->path();
+        if (v.component || v.object) {
+            handed_.push_back({v.object, v.component});
+            return Json{{"$ref", handed_.size() - 1}};
+        }
         throw QueryError("ref '" + j["ref"].get<std::string>() + "' yields no object or component");
     }
     if (j.is_array()) {
@@ -422,7 +426,7 @@ void Run::do_call(std::size_t i, const Json& step) {
     std::string error;
     // As a button binding would: what the operation throws is logged and the run goes on.
     try {
-        found = call_operation(app_->registry(), *v.component, op, args, h);
+        found = call_operation(app_->registry(), *v.component, op, args, h, &handed_);
     } catch (const LoadError& e) {
         error = e.what();  // an argument of the wrong kind
     } catch (const std::exception& e) {
@@ -487,6 +491,7 @@ void Run::do_set(std::size_t i, const Json& step) {
                 cx.templates = &app_->scenes().templates();
                 cx.file = "step " + std::to_string(i);
                 cx.path = "/value";
+                cx.handles = &handed_;
                 try {
                     f->read(self, whole, cx);
                 } catch (const LoadError& e) {
@@ -527,6 +532,7 @@ void Run::do_set(std::size_t i, const Json& step) {
 }
 
 void Run::run_step(std::size_t i, const Json& step) {
+    handed_.clear();
     std::string kind;
     for (auto& [k, v] : step.items())
         if (one_of(k, kStepKeys)) kind = k;

@@ -1,7 +1,9 @@
 #include "store/types.hpp"
 
+#include "store/active_switch.hpp"
 #include "store/gun.hpp"
 #include "store/selectin_save.hpp"
+#include "store/weapon_baughted_system.hpp"
 
 namespace gw {
 
@@ -11,6 +13,8 @@ void register_store_types(TypeRegistry& r) {
     r.reflect_record<Gun>("Gun");
     r.reflect_record<SaveAble>("SaveAble");
     r.reflect_component<SelectinSave>("SelectinSave");
+    r.reflect_component<KorvCustomization::WeaponBaughtedSystem>("WeaponBaughtedSystem");
+    r.reflect_component<ActiveSwitch>("ActiveSwitch");
 }
 
 }  // namespace gw

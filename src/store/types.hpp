@@ -1,4 +1,5 @@
-// Registers the gun records, the save mode and the gun save loader with the type registry.
+// Registers the gun records, the save mode, the gun save loader, the weapon store and its
+// dialog switch with the type registry.
 #pragma once
 
 #include "platform/data/registry.hpp"

@@ -27,6 +27,14 @@ const char* json_kind(const Json& j) {
     }
 }
 
+const Handed* handed_over(const Json& j, ReadContext& cx) {
+    if (!j.is_object() || j.size() != 1 || !j.contains("$ref")) return nullptr;
+    const Json& i = j["$ref"];
+    if (!cx.handles || !i.is_number_unsigned() || i.get<std::size_t>() >= cx.handles->size())
+        cx.fail("a handed-over reference that names nothing");
+    return &(*cx.handles)[i.get<std::size_t>()];
+}
+
 Json float_json(float f) {
     if (!std::isfinite(f)) return nullptr;
     char buf[32];
@@ -108,6 +116,16 @@ Object* ReadContext::resolve_object(std::string_view p) const {
 }
 
 Component* resolve_component(const Json& j, bool (*is_wanted)(const Component&), ReadContext& cx) {
+    if (j.is_object()) {
+        const Handed* h = handed_over(j, cx);
+        if (!h) cx.fail(std::string("expected a reference (path), got ") + json_kind(j));
+        if (h->component && is_wanted(*h->component)) return h->component;
+        Object* o = h->component ? &h->component->object() : h->object;
+        if (o)
+            for (auto& c : o->components())
+                if (is_wanted(*c)) return c.get();
+        cx.fail("the handed-over reference is not of the field's type");
+    }
     if (!j.is_string()) cx.fail(std::string("expected a reference (path), got ") + json_kind(j));
     std::string s = j.get<std::string>();
     std::size_t hash = s.find('#');
@@ -133,6 +151,13 @@ Component* resolve_component(const Json& j, bool (*is_wanted)(const Component&),
 void Codec<Ref<Object>>::read(const Json& j, Ref<Object>& v, ReadContext& cx) {
     if (j.is_null()) {
         v = {};
+        return;
+    }
+    if (j.is_object()) {
+        const Handed* h = handed_over(j, cx);
+        Object* o = !h ? nullptr : h->component ? &h->component->object() : h->object;
+        if (!o) cx.fail(std::string("expected an object path, got ") + json_kind(j));
+        v = Ref<Object>(o);
         return;
     }
     if (!j.is_string()) cx.fail(std::string("expected an object path, got ") + json_kind(j));

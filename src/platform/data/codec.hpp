@@ -23,6 +23,8 @@ template <class T>
 inline constexpr bool is_ref_v = is_ref<T>::value;
 
 const char* json_kind(const Json& j);
+// What a {"$ref": i} value names through cx.handles, or null when `j` is not one.
+const Handed* handed_over(const Json& j, ReadContext& cx);
 // Shortest decimal text that reads back as the same float (0.3f -> 0.3).
 Json float_json(float f);
 

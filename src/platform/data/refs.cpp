@@ -27,7 +27,7 @@ void invoke_all(const Bindings& bindings, Host& host, const char* what) {
 }
 
 bool call_operation(const TypeRegistry& registry, Component& c, std::string_view op,
-                    const std::vector<Json>& args, Host& host) {
+                    const std::vector<Json>& args, Host& host, const std::vector<Handed>* handles) {
     const TypeInfo* t = registry.type_of(c);
     for (const TypeInfo* cur = t; cur; cur = cur->base) {
         for (auto& o : cur->ops) {
@@ -37,6 +37,7 @@ bool call_operation(const TypeRegistry& registry, Component& c, std::string_view
             cx.host = &host;
             cx.holder = &c.object();
             cx.file = std::string("call ") + std::string(op);
+            cx.handles = handles;
             o.invoke(cur->to_self(c), args, cx);
             return true;
         }

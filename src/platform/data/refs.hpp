@@ -36,8 +36,10 @@ using Bindings = std::vector<Binding>;
 void invoke_all(const Bindings& bindings, Host& host, const char* what);
 
 // Calls the named operation on `c` (the types of its chain are searched). False if it has none.
+// `handles` resolves {"$ref": i} arguments (may be null).
 bool call_operation(const TypeRegistry& registry, Component& c, std::string_view op,
-                    const std::vector<Json>& args, Host& host);
+                    const std::vector<Json>& args, Host& host,
+                    const std::vector<Handed>* handles = nullptr);
 
 // The registry a running game uses (set by the app at start).
 struct RegistryContext : ContextState {

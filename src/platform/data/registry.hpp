@@ -40,6 +40,12 @@ class LoadError : public std::runtime_error {
 
 // What a value is read against: the registry, the object holding the field (for relative paths),
 // the objects of the scene being built, and the template cache.
+// An object or a component handed to an operation directly (a scenario's {"ref": Q}).
+struct Handed {
+    Object* object = nullptr;
+    Component* component = nullptr;
+};
+
 struct ReadContext {
     const TypeRegistry* registry = nullptr;
     Host* host = nullptr;
@@ -47,6 +53,9 @@ struct ReadContext {
     // Roots to resolve "/A/B" against while a scene is built; empty: the host's loaded roots.
     const std::vector<Object*>* roots = nullptr;
     TemplateCache* templates = nullptr;
+    // Things handed over directly (a scenario's {"ref": Q}): {"$ref": i} names handles[i], so
+    // two objects of one name are never mixed up.
+    const std::vector<Handed>* handles = nullptr;
     std::string file;
     std::string path;  // JSON path of the value being read, for messages
 

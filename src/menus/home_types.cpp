@@ -1,0 +1,12 @@
+#include "menus/home_screen.hpp"
+#include "menus/switch_panels.hpp"
+#include "menus/types.hpp"
+
+namespace gw {
+
+void register_home_types(TypeRegistry& r) {
+    r.reflect_component<HomeScreen>("HomeScreen");
+    r.reflect_component<SwitchPanels>("SwitchPanels");
+}
+
+}  // namespace gw

@@ -1,0 +1,1 @@
+gw_test(test_menus menus gw_menus gw_story)
