@@ -200,7 +200,8 @@ void Run::check_step(std::size_t i, const Json& step) {
             invalid(where, "call takes \"Type.Op\"");
         std::string sel = text.substr(0, dot), op = text.substr(dot + 1);
         check_query(sel, where, q);
-        bool typed = q.kind == Query::Kind::Component || (q.kind == Query::Kind::Object && !q.type.empty());
+        bool typed =
+            q.kind == Query::Kind::Component || (q.kind == Query::Kind::Object && !q.type.empty());
         if (typed && q.path.empty()) {
             const TypeInfo* t = check_registry_.find(q.type);
             const OpInfo* info = t->find_op(op);

@@ -96,6 +96,15 @@ TEST(Runner, CallsActAsBindingsAndWhatTheyThrowIsLogged) {
               std::string::npos);
 }
 
+TEST(Runner, TappingAHiddenButtonFailsSayingWhy) {
+    Result r = run(R"({"prefs": {"PrivacyPolicy": 1}, "start": "HomeScreen", "steps": [
+        {"frames": 1},
+        {"tap": "/Canvas/Menu/Buttons/VideoButton"}]})");
+    EXPECT_EQ(r.code, 1);
+    ASSERT_EQ(r.report["failures"].size(), 1u);
+    EXPECT_EQ(r.report["failures"][0]["message"], "the object is not active in the hierarchy");
+}
+
 TEST(Runner, InvalidFilesRunNothing) {
     const char* cases[] = {
         R"({"steps": [{"frames": 1}, {"expect": "nope", "eq": 1}]})",
