@@ -17,7 +17,10 @@ struct Result {
     Json report;
 };
 
-Result run(const std::string& text) {
+// `assets`: the game's own, or the runner's small fixture (a stable armory scene).
+const char* const kArmory = GW_RUNNER_ASSETS;
+
+Result run(const std::string& text, const char* assets = GW_ASSETS_DIR) {
     std::random_device rd;
     fs::path dir = fs::temp_directory_path() / ("gw-runner-" + std::to_string(rd()));
     fs::create_directories(dir);
@@ -25,7 +28,7 @@ Result run(const std::string& text) {
     ScenarioOptions o;
     o.file = dir / "s.json";
     o.report = dir / "report.json";
-    o.assets_dir = GW_ASSETS_DIR;
+    o.assets_dir = assets;
     o.quiet = true;
     Result r{run_scenario(o), nullptr};
     if (auto t = persist::read_file(dir / "report.json")) r.report = Json::parse(*t);
@@ -34,12 +37,13 @@ Result run(const std::string& text) {
 }
 
 TEST(Runner, AFailedExpectationIsExitOneAndTheReportSaysWhere) {
-    Result r = run(R"({"start": "GamePlay", "steps": [
+    Result r = run(R"({"start": "Armory", "steps": [
         {"frames": 2},
         {"expect": "SelectinSave.money", "eq": 501},
         {"expect": "Weapon[1].ammo", "gt": 0},
         {"expect": "Weapon[99].ammo", "gt": 0}
-    ], "report": ["SelectinSave.money", "count:Weapon", "Weapon#Pistol.path"]})");
+    ], "report": ["SelectinSave.money", "count:SelectinSave", "Weapon#Pistol.path"]})",
+                   kArmory);
     EXPECT_EQ(r.code, 1);
     ASSERT_TRUE(r.report.is_object());
     EXPECT_EQ(r.report["ok"], false);
@@ -49,13 +53,13 @@ TEST(Runner, AFailedExpectationIsExitOneAndTheReportSaysWhere) {
     EXPECT_EQ(r.report["failures"][0]["got"], 500);
     EXPECT_EQ(r.report["failures"][1]["step"], 3);
     EXPECT_EQ(r.report["frames"], 2);
-    EXPECT_EQ(r.report["scene"], "GamePlay");
-    EXPECT_EQ(r.report["queries"]["count:Weapon"], 6);
+    EXPECT_EQ(r.report["scene"], "Armory");
+    EXPECT_EQ(r.report["queries"]["count:SelectinSave"], 1);
     EXPECT_EQ(r.report["queries"]["Weapon#Pistol.path"], "/Player/WeaponHolder/Pistol");
 }
 
 TEST(Runner, SetWalksIntoRecordsAndReferencesAndUntilWaits) {
-    Result r = run(R"({"start": "GamePlay", "steps": [
+    Result r = run(R"({"start": "Armory", "steps": [
         {"set": "SelectinSave.gunsDefultCopy.2.damage", "value": 99},
         {"expect": "SelectinSave.gunsDefultCopy.2.damage", "eq": 99},
         {"expect": "SelectinSave.gunsDefultCopy.2.name", "eq": "SMG"},
@@ -71,7 +75,8 @@ TEST(Runner, SetWalksIntoRecordsAndReferencesAndUntilWaits) {
         {"expect": "frame", "eq": 30},
         {"until": "frame", "eq": 10000, "max": 0.5},
         {"expect": "time", "approx": 1.0, "tol": 1e-6}
-    ]})");
+    ]})",
+                   kArmory);
     EXPECT_EQ(r.code, 1);
     ASSERT_EQ(r.report["failures"].size(), 1u) << r.report["failures"].dump();
     EXPECT_EQ(r.report["failures"][0]["step"], 13);
@@ -80,7 +85,7 @@ TEST(Runner, SetWalksIntoRecordsAndReferencesAndUntilWaits) {
 TEST(Runner, CallsActAsBindingsAndWhatTheyThrowIsLogged) {
     // A weapon order that misses a gun's weapon: the save raises, the host logs it, the run goes
     // on.
-    Result r = run(R"({"start": "GamePlay", "steps": [
+    Result r = run(R"({"start": "Armory", "steps": [
         {"frames": 1},
         {"set": "WeaponSet.weaponOrder", "value": []},
         {"call": "SelectinSave.SaveGunsData", "args": [null, false]},
@@ -88,7 +93,8 @@ TEST(Runner, CallsActAsBindingsAndWhatTheyThrowIsLogged) {
         {"expect": "log.text", "len": 1},
         {"expect": "log.0.level", "eq": "error"},
         {"call": "SelectinSave.LoadDataFromFile", "args": [7]}
-    ]})");
+    ]})",
+                   kArmory);
     EXPECT_EQ(r.code, 1);
     ASSERT_EQ(r.report["failures"].size(), 1u) << r.report.dump();
     EXPECT_EQ(r.report["failures"][0]["step"], 6);  // an argument of the wrong kind
