@@ -16,6 +16,9 @@
 #include "platform/app/app_services.hpp"
 #include "platform/app/input_state.hpp"
 #endif
+#if HAVE_GW_FPS
+#include "platform/fps/aim.hpp"
+#endif
 
 namespace gw {
 
@@ -48,6 +51,9 @@ ScenarioHooks make_scenario_hooks(GameApp& app) {
         return a.host().service<InputState>().hold_json(j);
     };
     hooks.before_frame = [](GameApp& a) { a.host().service<InputState>().begin_frame(); };
+#endif
+#if HAVE_GW_FPS
+    hooks.aim_at = [](GameApp& a, Object& o) { return aim_player_at(a.host(), o); };
 #endif
     (void)host;
     hooks.sources.property_names = scenario_property_names();

@@ -1,5 +1,9 @@
 #include "platform/fps/weapon_set.hpp"
 
+#include "platform/fps/fps_player.hpp"
+#include "platform/host/host.hpp"
+#include "platform/host/object.hpp"
+
 namespace gw {
 
 Weapon* WeaponSet::weapon_at(int index) const {
@@ -8,10 +12,60 @@ Weapon* WeaponSet::weapon_at(int index) const {
     return o ? o->get_component<Weapon>() : nullptr;
 }
 
+Weapon* WeaponSet::current() const {
+    Weapon* w = weapon_at(currentWeapon);
+    return w && w->haveWeapon ? w : nullptr;
+}
+
+void WeaponSet::start() {
+    if (!arranged_) arrange();
+}
+
+void WeaponSet::arrange() {
+    arranged_ = true;
+    // The save loader has written ownership by now (it enables before the first start).
+    if (!current()) {
+        for (int i = 0; i < static_cast<int>(weaponOrder.size()); ++i) {
+            Weapon* w = weapon_at(i);
+            if (w && w->haveWeapon) {
+                currentWeapon = i;
+                break;
+            }
+        }
+    }
+    Weapon* hand = current();
+    for (const Ref<Object>& r : weaponOrder)
+        if (Object* o = r.get()) o->set_active(hand && o == &hand->object());
+    switchTime = host().time();
+}
+
+WeaponSwitch WeaponSet::SwitchWeapon(int number) {
+    Weapon* next = weapon_at(number);
+    if (!next) return WeaponSwitch::NoWeapon;
+    if (!next->haveWeapon) return WeaponSwitch::NotOwned;
+    if (!arranged_) {
+        currentWeapon = number;
+        arrange();
+        return WeaponSwitch::Switched;
+    }
+    if (number == currentWeapon && next->object().active_self()) return WeaponSwitch::Unchanged;
+    if (Weapon* old = weapon_at(currentWeapon)) old->object().set_active(false);
+    currentWeapon = number;
+    next->object().set_active(true);
+    switchTime = host().time();
+    return WeaponSwitch::Switched;
+}
+
+FPSPlayer* WeaponSet::player() const {
+    return object().get_component_in_parent<FPSPlayer>();
+}
+
 void WeaponSet::reflect(TypeBuilder<WeaponSet>& t) {
     t.field("weaponOrder", &WeaponSet::weaponOrder,
             "weapon objects; a weapon's number is its place")
-        .field("currentWeapon", &WeaponSet::currentWeapon, "number of the weapon in hand");
+        .field("currentWeapon", &WeaponSet::currentWeapon, "number of the weapon in hand")
+        .state("switchTime", &WeaponSet::switchTime, "game time of the last switch")
+        .op("SwitchWeapon", &WeaponSet::SwitchWeapon);
 }
 
 }  // namespace gw

@@ -13,31 +13,31 @@ namespace gw {
 
 // A float that a scene file must give within [Min, Max] (or (Min, Max] when MinOpen).
 template <float Min, float Max = std::numeric_limits<float>::max(), bool MinOpen = false>
-struct Limited {
+struct NavLimited {
     float value = Min;
 
     static bool allows(float v) { return (MinOpen ? v > Min : v >= Min) && v <= Max; }
 };
 
-using NonNegative = Limited<0.f>;
-using Positive = Limited<0.f, std::numeric_limits<float>::max(), true>;
+using NonNegative = NavLimited<0.f>;
+using Positive = NavLimited<0.f, std::numeric_limits<float>::max(), true>;
 
 // "greater than 0", "at least 0" or "from 0 to 90", for the load error.
 std::string describe_limits(float min, float max, bool min_open);
 
 template <float Min, float Max, bool MinOpen>
-struct Codec<Limited<Min, Max, MinOpen>> {
-    static void read(const Json& j, Limited<Min, Max, MinOpen>& v, ReadContext& cx) {
+struct Codec<NavLimited<Min, Max, MinOpen>> {
+    static void read(const Json& j, NavLimited<Min, Max, MinOpen>& v, ReadContext& cx) {
         float f = 0;
         Codec<float>::read(j, f, cx);
-        if (!Limited<Min, Max, MinOpen>::allows(f))
+        if (!NavLimited<Min, Max, MinOpen>::allows(f))
             cx.fail("must be " + describe_limits(Min, Max, MinOpen) + ", got " + j.dump());
         v.value = f;
     }
-    static Json write(const Limited<Min, Max, MinOpen>& v, const WriteContext&) {
+    static Json write(const NavLimited<Min, Max, MinOpen>& v, const WriteContext&) {
         return float_json(v.value);
     }
-    static void remap(Limited<Min, Max, MinOpen>&, const RemapContext&) {}
+    static void remap(NavLimited<Min, Max, MinOpen>&, const RemapContext&) {}
 };
 
 // Three lengths (a box's size along x, y and z), none negative.

@@ -1,0 +1,1 @@
+gw_test(test_fps fps gw_fps)
