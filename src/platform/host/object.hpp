@@ -88,16 +88,18 @@ class Object : public Tracked {
     }
     Component& add_component(std::unique_ptr<Component> c);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    // Components marked for destruction are still found until they are freed at the end of
+    // the frame, so disable steps of a scene being unloaded can still reach their neighbours.
     template <class T>
     T* get_component() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending_) return t;
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void get_components(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroy_pending_) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
     }
     // This object first, then its descendants depth first; `include_inactive` as the engine's.
     template <class T>
