@@ -17,6 +17,9 @@
 #if HAVE_GW_NAV
 #include "platform/nav/nav_mesh_service.hpp"
 #endif
+#if HAVE_GW_LEVEL
+#include "level/damage_hooks.hpp"
+#endif
 
 namespace gw {
 
@@ -56,6 +59,10 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
 #endif
 #if HAVE_GW_NAV
     host_->service<NavMeshService>().set_cache_dir(options.data_dir);
+#endif
+#if HAVE_GW_LEVEL
+    // The game's side of the framework's damage and weapon hit hooks.
+    install_damage_hooks(*host_);
 #endif
 
     scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);

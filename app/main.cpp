@@ -3,6 +3,8 @@
 
 #include <iostream>
 
+#include "autoplay.hpp"
+#include "bench_arena.hpp"
 #include "game_app.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
@@ -117,6 +119,40 @@ int main(int argc, char** argv) {
                          "Data folder (default: a fresh temporary one)");
     scenario->add_flag("--quiet", so.quiet, "Do not echo the engine log");
 
+    auto* autoplay = cli.add_subcommand("autoplay", "A bot plays the game through its screens");
+    AutoplayOptions ao;
+    std::string journey = "level", autoplay_data;
+    int levels = 0;
+    double minutes = 0;
+    autoplay
+        ->add_option("--journey", journey,
+                     "level (play, level selection, store) or endless (free play)")
+        ->check(CLI::IsMember({"level", "endless"}));
+    auto* levels_opt =
+        autoplay->add_option("--levels", levels, "Levels to win (level journey; default 3)");
+    autoplay->add_option("--seed", ao.seed, "Seed of the game's random source (default 1)");
+    autoplay->add_option("--fps", ao.fps, "Frames per second of game time (default 60)");
+    autoplay->add_flag("--realtime", ao.realtime, "Keep pace with the clock (default: flat out)");
+    auto* minutes_opt =
+        autoplay->add_option("--minutes", minutes, "Stop after this many minutes of game time");
+    autoplay->add_flag("--invulnerable", ao.invulnerable, "The player takes no damage (soaks)");
+    autoplay->add_option("--data-dir", autoplay_data,
+                         "Data folder (default: a fresh temporary one)");
+    autoplay->add_flag("--log", ao.echo_log, "Echo the engine log to standard error");
+
+    auto* bench = cli.add_subcommand("bench", "Benchmarks on the real game");
+    bench->require_subcommand(1);
+    auto* bench_arena = bench->add_subcommand("arena", "The zombie-arena workload");
+    BenchArenaOptions bo;
+    bench_arena->add_option("--zombies", bo.zombies, "Zombie counts (default: the arena file's)")
+        ->expected(1, -1)
+        ->check(CLI::PositiveNumber);
+    bench_arena->add_option("--frames", bo.frames, "Measured frames per count (default 600)")
+        ->check(CLI::PositiveNumber);
+    bench_arena->add_option("--warmup", bo.warmup, "Frames run first, not measured (default 60)")
+        ->check(CLI::NonNegativeNumber);
+    bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
+
     CLI11_PARSE(cli, argc, argv);
 
     try {
@@ -138,6 +174,23 @@ int main(int argc, char** argv) {
             if (!settings_opt.empty()) so.settings_file = fs::path(settings_opt);
             so.assets_dir = assets;
             return run_scenario(so);
+        }
+        if (*autoplay) {
+            ao.journey = journey == "endless" ? AutoplayOptions::Journey::Endless
+                                              : AutoplayOptions::Journey::Level;
+            if (*levels_opt) ao.levels = levels;
+            if (*minutes_opt) ao.minutes = minutes;
+            if (!autoplay_data.empty())
+                ao.data_dir = fs::path(autoplay_data);
+            else if (!data_dir_opt.empty())
+                ao.data_dir = fs::path(data_dir_opt);
+            if (!settings_opt.empty()) ao.settings_file = fs::path(settings_opt);
+            ao.assets_dir = assets;
+            return run_autoplay(ao, std::cout);
+        }
+        if (*bench_arena) {
+            bo.assets_dir = assets;
+            return run_bench_arena(bo);
         }
     } catch (const std::exception& e) {
         std::cerr << "gravewick: " << e.what() << "\n";

@@ -42,6 +42,10 @@
 #if HAVE_GW_MENUS
 #include "menus/types.hpp"
 #endif
+#if HAVE_GW_LEVEL
+#include "level/types.hpp"
+#include "store/select_weapon.hpp"
+#endif
 
 namespace gw {
 
@@ -88,6 +92,10 @@ void register_all_types(TypeRegistry& registry) {
 #endif
 #if HAVE_GW_MENUS
     register_menus_types(registry);
+#endif
+#if HAVE_GW_LEVEL
+    register_level_types(registry);
+    register_switcher_types(registry);
 #endif
     (void)registry;
 }

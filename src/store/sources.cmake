@@ -1,1 +1,1 @@
-gw_library(gw_store store gw_fps gw_persist gw_ui gw_ads gw_data)
+gw_library(gw_store store gw_fps gw_persist gw_ui gw_tween gw_ads gw_data)

@@ -3,6 +3,8 @@
 // not-enough-coins dialog, and leaving with a save.
 #include <gtest/gtest.h>
 
+#include "game_app.hpp"
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -457,14 +459,8 @@ TEST(WeaponStoreScene, SwitchStepMustBePositive) {
 // The game's own store scene: the buttons reach the store, the dialog pops in and its close
 // button hides it and brings the gun back, and play leaves for the level.
 TEST(WeaponStoreScene, TheSceneFileWiresEveryControl) {
-    test::TestWorld w([](TypeRegistry& r) {
-        register_fps_types(r);
-        register_ui_types(r);
-        register_tween_types(r);
-        register_ads_types(r);
-        register_store_types(r);
-        register_story_types(r);
-    });
+    // Every type of the game: play leaves for the real level scene.
+    test::TestWorld w(register_all_types);
     persist::Storage& storage = w.host.service<persist::Storage>();
     storage.open(w.data_dir);
     w.host.service<UiService>().set_number_locale("C");

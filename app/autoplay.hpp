@@ -1,0 +1,41 @@
+// `gravewick autoplay`: a bot that plays the game headless the way a player would, through the
+// game's own screens and buttons: it agrees to the terms, picks the open level (or free play),
+// shops in the weapon store, fights the zombies and goes on to the next level. It prints one line
+// per event a player would care about and a summary with the run's figures at the end.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+
+namespace gw {
+
+struct AutoplayOptions {
+    enum class Journey {
+        Level,    // home -> play -> level selection -> store -> levels, one after the other
+        Endless,  // home -> free play: fights until it dies (or the time is up)
+    };
+    Journey journey = Journey::Level;
+    // Levels to win (level journey). Empty: 3, or no limit when `minutes` is given.
+    std::optional<int> levels;
+    uint64_t seed = 1;
+    double fps = 60;        // frames per second of game time (the fixed step is 1/fps)
+    bool realtime = false;  // keep pace with the wall clock instead of running flat out
+    // Stop after this many minutes of game time.
+    std::optional<double> minutes;
+    bool invulnerable = false;  // the player takes no damage (soaks)
+    // The data folder; empty: a fresh temporary one, removed at the end.
+    std::optional<std::filesystem::path> data_dir;
+    std::optional<std::filesystem::path> settings_file;
+    std::filesystem::path assets_dir;
+    bool echo_log = false;  // echo the engine log to standard error
+};
+
+// Checks the options, runs the bot and prints its events and summary to `out`. Returns the exit
+// code: 0 when the run went as asked (the levels won; in endless mode the fight was fought until
+// death or the time limit), 1 when it did not (stuck on a screen, levels not won in time), 2 for
+// options that do not go together or a game that cannot start.
+int run_autoplay(const AutoplayOptions& options, std::ostream& out);
+
+}  // namespace gw

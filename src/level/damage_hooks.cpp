@@ -1,0 +1,30 @@
+#include "level/damage_hooks.hpp"
+
+#include "level/head.hpp"
+#include "level/level_manager.hpp"
+#include "level/mutent.hpp"
+#include "platform/fps/fps_hooks.hpp"
+#include "platform/fps/fps_player.hpp"
+#include "platform/host/object.hpp"
+
+namespace gw {
+
+void install_damage_hooks(Host& host) {
+    FpsHooks& hooks = fps_hooks(host);
+    // The tutorial scene has no level run: its blows and its death report to nobody.
+    hooks.after_player_damage = [](FPSPlayer& player) {
+        if (LevelManager* level = LevelManager::Instance(player.host())) level->ChangeHealth();
+    };
+    hooks.player_died = [](FPSPlayer& player) {
+        if (LevelManager* level = LevelManager::Instance(player.host())) level->PlayerDie();
+    };
+    // Independent checks in this order; an object with both components receives both calls.
+    hooks.set_weapon_hit_check("Mutent", [](Object& hit, int damage, Vec3 point) {
+        if (Mutent* m = hit.get_component<Mutent>()) m->TakeDamage(damage, point);
+    });
+    hooks.set_weapon_hit_check("Head", [](Object& hit, int damage, Vec3 point) {
+        if (Head* h = hit.get_component<Head>()) h->TakeDamage(damage, point);
+    });
+}
+
+}  // namespace gw
