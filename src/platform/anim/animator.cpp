@@ -161,8 +161,9 @@ void Animator::reset() const {
 // The one place that changes state.
 void Animator::enter(int state, double normalized_time, std::string_view reason) {
     const std::string& to = running_->states[static_cast<std::size_t>(state)].name;
-    host().log().debug(object().path() + ": " + state_name_ + " -> " + to + ": " +
-                       std::string(reason));
+    if (host().log().wants(LogLevel::Debug))
+        host().log().debug(object().path() + ": " + state_name_ + " -> " + to + ": " +
+                           std::string(reason));
     state_ = state;
     time_ = normalized_time;
     entered_ = true;

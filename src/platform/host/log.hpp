@@ -37,6 +37,8 @@ class Log {
 
     // Lines at or above this level are captured and echoed (default: Info).
     void set_level(LogLevel level) { level_ = level; }
+    // Whether a line of `level` would be kept: hot paths build debug texts only when it is.
+    bool wants(LogLevel level) const { return level >= level_; }
     // Echo every captured line to standard error as "[level] text".
     void set_echo(bool on);
 
