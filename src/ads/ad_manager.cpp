@@ -22,6 +22,16 @@ void with_ads(Host& host, const std::function<void(AdManager&)>& fn) {
     if (AdManager* ads = AdManager::Instance(host)) fn(*ads);
 }
 
+bool collect_pending_reward(Host& host) {
+    bool grant = false;
+    with_ads(host, [&](AdManager& ads) {
+        if (!ads.canGiveReward()) return;
+        ads.ReportRewardIsGiven();
+        grant = true;
+    });
+    return grant;
+}
+
 void register_ads_types(TypeRegistry& r) { r.reflect_component<AdManager>("AdManager"); }
 
 }  // namespace gw

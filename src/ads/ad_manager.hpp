@@ -39,6 +39,10 @@ private:
 // Runs `fn` on AdManager.Instance; a scene without one skips the ad, no error.
 void with_ads(Host& host, const std::function<void(AdManager&)>& fn);
 
+// The reward handshake's last step, after every frame: when a reward is pending, reports it
+// given and returns true; the screen then grants its own reward, exactly once.
+bool collect_pending_reward(Host& host);
+
 void register_ads_types(TypeRegistry& r);
 
 }  // namespace gw

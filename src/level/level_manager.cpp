@@ -58,14 +58,7 @@ void LevelManager::start() {
 }
 
 void LevelManager::after_update() {
-    bool grant = false;
-    with_ads(host(), [&](AdManager& ads) {
-        if (ads.canGiveReward()) {
-            ads.ReportRewardIsGiven();
-            grant = true;
-        }
-    });
-    if (grant) GiveReward();
+    if (collect_pending_reward(host())) GiveReward();
 }
 
 void LevelManager::on_disable() {

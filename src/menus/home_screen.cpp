@@ -48,14 +48,7 @@ void HomeScreen::start() {
 }
 
 void HomeScreen::after_update() {
-    bool grant = false;
-    with_ads(host(), [&](AdManager& ads) {
-        if (ads.canGiveReward()) {
-            ads.ReportRewardIsGiven();
-            grant = true;
-        }
-    });
-    if (grant) GiveReward();
+    if (collect_pending_reward(host())) GiveReward();
 }
 
 void HomeScreen::Play_btn_click() {

@@ -105,11 +105,7 @@ void WeaponBaughtedSystem::start() {
 }
 
 void WeaponBaughtedSystem::after_update() {
-    with_ads(host(), [this](AdManager& ads) {
-        if (!ads.canGiveReward()) return;
-        ads.ReportRewardIsGiven();
-        GiveReward();
-    });
+    if (collect_pending_reward(host())) GiveReward();
 }
 
 void WeaponBaughtedSystem::browse(int direction) {
