@@ -152,6 +152,7 @@ struct Record {
     int layer = 0;
     bool trigger = false;
     ShapeKey key;
+    uint64_t moved_frame = 0;  // host frame of the last sync that moved it
     // The rest.
     std::unique_ptr<Link> link;
     btDbvtNode* leaf = nullptr;  // in the sensor tree of its layer
@@ -302,6 +303,11 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
     btDbvt trees[32];
+    // Only the trees of layers that some trigger's layer may touch are searched; the others are
+    // left alone while nobody looks, and brought up to date when a search first needs them.
+    int triggers_on_layer[32] = {};
+    uint32_t stale_trees = 0;
+    uint32_t kept_trees = kAllLayers;  // as worked out at the start of the current sync
     // The sensor searches decide which pairs exist; the cache must not second-guess them with
     // the proxies' filter bits (which serve the queries).
     struct TakeEveryPair : btOverlapFilterCallback {
@@ -347,6 +353,18 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // The layers whose sensor trees some trigger searches under the current layer matrix.
+    uint32_t searched_trees() const {
+        uint32_t m = 0;
+        for (int l = 0; l < 32; ++l)
+            if (triggers_on_layer[l]) m |= matrix[l];
+        return m;
+    }
+
+    void count_trigger(int layer, bool trigger, int by) {
+        if (trigger) triggers_on_layer[layer] += by;
+    }
+
     bool may_touch(const btCollisionObject* a, const btCollisionObject* b) const {
         if (!is_trigger(a) && !is_trigger(b)) return false;
         if (body_of(a) == body_of(b)) return false;
@@ -381,8 +399,24 @@ struct PhysicsWorld::Impl {
             fat.Expand(btVector3(kBoundsMargin, kBoundsMargin, kBoundsMargin));
             set_query_box(r, fat, true);
         }
+        if (!((kept_trees >> r.layer) & 1u)) {
+            stale_trees |= 1u << r.layer;
+            return;
+        }
         btDbvtVolume fat = r.box;
         trees[r.layer].update(r.leaf, fat, kBoundsMargin);
+    }
+
+    // Brings the leaves of the trees that are about to be searched but were left alone.
+    void refresh_trees(uint32_t searched) {
+        uint32_t refresh = searched & stale_trees;
+        if (!refresh) return;
+        for (Record& r : records) {
+            if (!r.collider || !((refresh >> r.layer) & 1u)) continue;
+            btDbvtVolume fat = r.box;
+            trees[r.layer].update(r.leaf, fat, kBoundsMargin);
+        }
+        stale_trees &= ~refresh;
     }
 
     void set_query_box(Record& r, const btDbvtVolume& box, bool fat) {
@@ -522,6 +556,7 @@ struct PhysicsWorld::Impl {
         c.record_ = index;
         ++live_records;
         if (r.trigger) ++trigger_records;
+        count_trigger(r.layer, r.trigger, 1);
     }
 
     void remove(Collider& c) {
@@ -537,6 +572,7 @@ struct PhysicsWorld::Impl {
         r.link->collider_ref.reset();
         r.link->object_ref.reset();
         if (r.trigger) --trigger_records;
+        count_trigger(r.layer, r.trigger, -1);
         r.collider = nullptr;
         r.object = nullptr;
         free_records.push_back(c.record_);
@@ -546,8 +582,39 @@ struct PhysicsWorld::Impl {
 
     // --- sync ---
 
+    // A sync spends most of its time waiting for the collider, its object, Bullet's object and
+    // shape of each record, all on the heap apart from each other: asking for a later record's
+    // ones while working on this one lets the waits overlap. Two steps, as the parent of an
+    // object is known only once the object has come in.
+    static constexpr std::size_t kFetchAhead = 8;
+    static constexpr std::size_t kParentAhead = 4;
+
+    static void fetch(const void* p) { __builtin_prefetch(p); }
+
+    static void fetch_record(const Record& q) {
+        if (!q.collider) return;
+        fetch(&q.collider->center);
+        fetch(&q.object->local_position());
+        const char* co = reinterpret_cast<const char*>(&q.link->co);
+        fetch(co);
+        fetch(co + 64);
+        fetch(co + sizeof(btCollisionObject) - 32);
+        fetch(q.shape.root.get());
+    }
+
+    static void fetch_parent(const Record& q) {
+        if (!q.collider) return;
+        if (const Object* p = q.object->parent()) fetch(&p->local_position());
+    }
+
     void sync() {
-        for (Record& r : records) {
+        kept_trees = searched_trees();
+        const uint64_t frame = host.clock().frame;
+        const std::size_t n = records.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i + kFetchAhead < n) fetch_record(records[i + kFetchAhead]);
+            if (i + kParentAhead < n) fetch_parent(records[i + kParentAhead]);
+            Record& r = records[i];
             if (!r.collider) continue;
             Placement t = place(*r.object);
             if (t.chain != r.chain || bodies_dirty) {
@@ -566,12 +633,15 @@ struct PhysicsWorld::Impl {
             // those stores.
             if (!(t.pose.pos == r.pose.pos) || !(t.pose.rot == r.pose.rot)) {
                 r.pose = t.pose;
+                r.moved_frame = frame;
                 moved = true;
             }
             if (moved || changed) set_transform(r);
             int layer = r.object->layer();
             bool trigger = r.collider->isTrigger;
             if (layer != r.layer || trigger != r.trigger) {
+                count_trigger(r.layer, r.trigger, -1);
+                count_trigger(layer, trigger, 1);
                 if (layer != r.layer) {
                     trees[r.layer].remove(r.leaf);
                     r.leaf = trees[layer].insert(r.box, r.co());
@@ -584,9 +654,13 @@ struct PhysicsWorld::Impl {
                 }
                 set_filter(r);
             }
+            // Standing still means no move seen during the whole of the last frame: with a sync
+            // at step 4 and another for a query after the frame, a walking zombie shows its move
+            // to only one of them, and shrinking at the other would widen the bounds again at the
+            // next move, twice a frame.
             if (moved || changed)
                 update_bounds(r, moved);
-            else if (r.fat)
+            else if (r.fat && frame - r.moved_frame >= 2)
                 set_query_box(r, r.box, false);
         }
         bodies_dirty = false;
@@ -616,6 +690,7 @@ struct PhysicsWorld::Impl {
         for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i)
             dispatcher.getManifoldByIndexInternal(i)->clearManifold();
         ++stamp;
+        if (trigger_records > 0) refresh_trees(searched_trees());
         if (trigger_records > 0)
             for (const Record& r : records) {
                 if (!r.collider || !r.trigger) continue;
