@@ -53,6 +53,8 @@ namespace gw {
 
 namespace fs = std::filesystem;
 
+class Mutent;
+
 namespace {
 
 using Store = KorvCustomization::WeaponBaughtedSystem;
@@ -70,6 +72,8 @@ constexpr double kMenuPatience = 60;
 constexpr double kFightPatience = 180;
 // A level lost this many times in a row is not going to be won by this bot.
 constexpr int kMaxDeathsInARow = 5;
+// Sight lines checked per frame, nearest zombies first.
+constexpr std::size_t kZombiesLookedAt = 8;
 
 double thread_cpu_seconds() {
     timespec ts{};
@@ -190,6 +194,7 @@ struct MinuteStats {
     double minute = 0;  // game minutes at the end of the sample
     double median_us = 0, p95_us = 0;
     long rss_kb = 0;
+    std::size_t zombies = 0;  // alive at the end of the sample
 };
 
 struct Totals {
@@ -206,8 +211,7 @@ struct Totals {
 class Bot {
   public:
     Bot(GameApp& app, const AutoplayOptions& o, std::ostream& out, int levels_wanted)
-        : app_(app),
-          host_(app.host()),
+        : host_(app.host()),
           reg_(app.registry()),
           o_(o),
           out_(out),
@@ -220,6 +224,10 @@ class Bot {
     const std::string& why() const { return why_; }
     const Totals& totals() const { return t_; }
     bool reached_fight() const { return reached_fight_; }
+    // Zombies alive in the level on show at the last look (0 outside a level).
+    std::size_t live_zombies() const { return scene_ == "GamePlay" ? live_zombies_ : 0; }
+    // A line in the event stream (the run's figures every few minutes).
+    void note(const std::string& text) { event(text); }
     void stop(bool ok, std::string why) {
         done_ = true;
         failed_ = !ok;
@@ -248,7 +256,6 @@ class Bot {
     void store();
     void game_play();
 
-    GameApp& app_;
     Host& host_;
     const TypeRegistry& reg_;
     const AutoplayOptions& o_;
@@ -261,10 +268,13 @@ class Bot {
     bool reached_fight_ = false;
     std::size_t log_seen_ = 0;
     std::size_t sounds_seen_ = 0;
+    std::vector<std::pair<float, Mutent*>> zombies_;  // this frame's live zombies by distance
+    std::size_t live_zombies_ = 0;
 
     // --- the screen on show ---
     std::string scene_;
     Ref<Object> scene_marker_;  // a root of the loaded scene: gone once another scene loads
+    bool marked_ = false;
     double opened_at_ = 0;
     double next_action_ = 0;
     double progress_at_ = 0;
@@ -324,18 +334,14 @@ bool Bot::tap(Button* b, const std::string& what, bool announce) {
 }
 
 Button* Bot::button_for(std::string_view op, Object* under) {
-    Button* fallback = nullptr;
     for (Component* c : host_.components()) {
         auto* b = dynamic_cast<Button*>(c);
-        if (!b || b->destroyed()) continue;
+        if (!b || b->destroyed() || b->can_click() != ClickStatus::Clicked) continue;
         if (under && !within(b->object(), *under)) continue;
         for (const Binding& binding : b->bindings())
-            if (binding.op == op) {
-                if (b->can_click() == ClickStatus::Clicked) return b;
-                if (!fallback) fallback = b;
-            }
+            if (binding.op == op) return b;
     }
-    return fallback && fallback->can_click() == ClickStatus::Clicked ? fallback : nullptr;
+    return nullptr;
 }
 
 void Bot::watch_log() {
@@ -369,6 +375,7 @@ void Bot::on_scene_opened() {
         return;
     }
     f_ = Fight{};
+    live_zombies_ = 0;
     f_.started_at = now();
     reached_fight_ = true;
     persist::ProgressStore& p = host_.service<persist::Storage>().prefs();
@@ -395,7 +402,7 @@ void Bot::step() {
 
     // A new screen: another scene name, or the same scene loaded again (restart, next level).
     const std::string& active = host_.active_scene();
-    if (active != scene_ || !scene_marker_) {
+    if (active != scene_ || (marked_ && !scene_marker_)) {
         scene_ = active;
         scene_marker_ = {};
         for (Object* r : host_.roots())
@@ -403,6 +410,7 @@ void Bot::step() {
                 scene_marker_ = Ref<Object>(r);
                 break;
             }
+        marked_ = static_cast<bool>(scene_marker_);
         on_scene_opened();
     }
 
@@ -748,22 +756,31 @@ void Bot::game_play() {
     const uint32_t sight_mask = kAllLayers & ~(1u << kPlayerLayer);
 
     // --- the zombies: the nearest one in sight, and the nearest one at all ---
-    Mutent* target = nullptr;
-    Vec3 target_point{};
-    float target_distance = 1e9f;
-    Mutent* nearest = nullptr;
-    float nearest_distance = 1e9f;
-    const bool moving_last = in.move().x != 0 || in.move().y != 0;
+    zombies_.clear();
     for (Component* c : host_.components()) {
         auto* m = dynamic_cast<Mutent*>(c);
         if (!m || m->destroyed() || !m->is_active_and_enabled() || m->is_dead()) continue;
+        zombies_.push_back({flat_distance(feet, m->object().position()), m});
+    }
+    live_zombies_ = zombies_.size();
+    // A player checks the closest few; the rest are behind them or far off.
+    const std::size_t looked_at = std::min<std::size_t>(zombies_.size(), kZombiesLookedAt);
+    std::partial_sort(zombies_.begin(), zombies_.begin() + static_cast<std::ptrdiff_t>(looked_at),
+                      zombies_.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+    Mutent* nearest = zombies_.empty() ? nullptr : zombies_.front().second;
+    const float nearest_distance = zombies_.empty() ? 1e9f : zombies_.front().first;
+    Mutent* target = nullptr;
+    Vec3 target_point{};
+    float target_distance = 1e9f;
+    const bool moving_last = in.move().x != 0 || in.move().y != 0;
+    // Nobody moves between these sight lines: one sync of the colliders for all of them.
+    physics.sync_transforms();
+    const bool auto_sync = physics.auto_sync();
+    physics.set_auto_sync(false);
+    for (std::size_t i = 0; i < looked_at && !target; ++i) {
+        Mutent* m = zombies_[i].second;
         Object& root = m->object();
-        const float d = flat_distance(feet, root.position());
-        if (d < nearest_distance) {
-            nearest_distance = d;
-            nearest = m;
-        }
-        if (d >= target_distance) continue;
         // Standing still it goes for the head; on the move the body is the surer shot.
         Head* head = root.get_component_in_children<Head>();
         const Vec3 points[2] = {
@@ -776,10 +793,11 @@ void Bot::game_play() {
                 continue;
             target = m;
             target_point = pt;
-            target_distance = d;
+            target_distance = zombies_[i].first;
             break;
         }
     }
+    physics.set_auto_sync(auto_sync);
 
     // --- weapon in hand: the best owned gun that still has rounds ---
     auto score = [](const Weapon& w) {
@@ -940,6 +958,14 @@ MinuteStats sample(std::vector<float>& costs_us, double minute) {
     return m;
 }
 
+std::string stats_text(const std::string& when, const MinuteStats& m) {
+    std::ostringstream s;
+    s << when << ": frame median " << percentile_text(m.median_us) << ", p95 "
+      << percentile_text(m.p95_us) << ", " << m.zombies << (m.zombies == 1 ? " zombie" : " zombies")
+      << " alive, " << mb(m.rss_kb) << " resident";
+    return s.str();
+}
+
 }  // namespace
 
 int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
@@ -1031,8 +1057,11 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / o.fps));
 
+    double bot_cpu = 0;
     while (true) {
+        const double b0 = thread_cpu_seconds();
         bot.step();
+        bot_cpu += thread_cpu_seconds() - b0;
         if (bot.done()) break;
         if (frame_limit >= 0 && frames >= frame_limit) {
             timed_out = true;
@@ -1045,20 +1074,30 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         cpu_total += c;
         costs_us.push_back(static_cast<float>(c * 1e6));
         ++frames;
-        if (frames % frames_per_minute == 0)
+        if (frames % frames_per_minute == 0) {
             minutes.push_back(sample(costs_us, static_cast<double>(frames) / frames_per_minute));
+            minutes.back().zombies = bot.live_zombies();
+            // Long runs (soaks) show how the frame and the memory go as they go.
+            if (minutes.size() % 5 == 0)
+                bot.note(stats_text("minute " + std::to_string(minutes.size()), minutes.back()));
+        }
         if (o.realtime) {
             deadline += step;
             std::this_thread::sleep_until(deadline);
         }
     }
-    if (costs_us.size() >= static_cast<std::size_t>(o.fps))  // at least a second left over
+    if (costs_us.size() >= static_cast<std::size_t>(o.fps)) {  // at least a second left over
         minutes.push_back(sample(costs_us, static_cast<double>(frames) / frames_per_minute));
+        minutes.back().zombies = bot.live_zombies();
+    }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     const long peak_kb = proc_status_kb("VmHWM");
     const Totals t = bot.totals();
     const std::string scene = host.active_scene();
+    // What the headless host keeps for the whole run (a soak's memory grows with it).
+    const std::size_t log_lines = host.log().lines().size();
+    const std::size_t sounds = host.service<AudioService>().played().size();
 
     bool ok = !bot.failed();
     std::string why = bot.why();
@@ -1090,8 +1129,17 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         << (t.kills == 1 ? " kill" : " kills") << " (" << t.head_shots << " head shots)\n";
     if (!t.stars.empty()) {
         out << "  stars      ";
-        for (std::size_t i = 0; i < t.stars.size(); ++i)
-            out << (i ? ", " : " ") << "level " << t.stars[i].first << ": " << t.stars[i].second;
+        if (t.stars.size() <= 10) {
+            for (std::size_t i = 0; i < t.stars.size(); ++i)
+                out << (i ? ", " : " ") << "level " << t.stars[i].first << ": "
+                    << t.stars[i].second;
+        } else {
+            int by_stars[4] = {};
+            for (auto& ls : t.stars)
+                ++by_stars[std::clamp(ls.second, 0, 3)];
+            out << " " << t.stars.size() << " wins: " << by_stars[3] << " with 3 stars, "
+                << by_stars[2] << " with 2, " << by_stars[1] << " with 1";
+        }
         out << "\n";
     }
     out << "  coins       "
@@ -1111,21 +1159,22 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         << " of wall time, ended on " << scene << "\n";
     if (frames > 0)
         out << "  frame cost  " << percentile_text(cpu_total * 1e6 / static_cast<double>(frames))
-            << " a frame on average (CPU time of whole frames)\n";
+            << " a frame on average (CPU time of whole frames); the bot's own looking and "
+               "deciding "
+            << percentile_text(bot_cpu * 1e6 / static_cast<double>(frames)) << " a frame\n";
     if (!minutes.empty()) {
-        const MinuteStats& first = minutes.front();
-        const MinuteStats& last = minutes.back();
-        out << "  start       median " << percentile_text(first.median_us) << ", p95 "
-            << percentile_text(first.p95_us) << ", " << mb(first.rss_kb) << " resident (minute "
-            << std::setprecision(3) << first.minute << ")\n";
-        if (minutes.size() > 1)
-            out << "  end         median " << percentile_text(last.median_us) << ", p95 "
-                << percentile_text(last.p95_us) << ", " << mb(last.rss_kb) << " resident (minute "
-                << std::setprecision(3) << last.minute << ")\n";
+        char when[64];
+        std::snprintf(when, sizeof when, "game minute %.2g", minutes.front().minute);
+        out << "  start       " << stats_text(when, minutes.front()) << "\n";
+        if (minutes.size() > 1) {
+            std::snprintf(when, sizeof when, "game minute %.3g", minutes.back().minute);
+            out << "  end         " << stats_text(when, minutes.back()) << "\n";
+        }
     }
     out << "  memory      peak " << mb(peak_kb) << " resident\n";
     out << "  engine log  " << t.engine_errors << (t.engine_errors == 1 ? " error" : " errors")
-        << "\n";
+        << "; the headless records kept " << log_lines << " log lines and " << sounds
+        << " started sounds\n";
     out << "  result      " << (ok ? "ok" : "failed: " + why) << "\n";
     return ok ? 0 : 1;
 }
