@@ -88,9 +88,11 @@ struct Rare : gw::Component {};
 void BM_FindFirst(benchmark::State& state) {
     gw::Host h;
     int counter = 0;
-    for (int i = 0; i < 10000; ++i) h.create_object("t").add_component<Ticker>().counter = &counter;
+    for (int i = 0; i < 10000; ++i)
+        h.create_object("t").add_component<Ticker>().counter = &counter;
     h.create_object("rare").add_component<Rare>();
-    for (auto _ : state) benchmark::DoNotOptimize(h.find_first<Rare>());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(h.find_first<Rare>());
 }
 BENCHMARK(BM_FindFirst);
 

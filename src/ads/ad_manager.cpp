@@ -2,9 +2,15 @@
 
 namespace gw {
 
-void AdManager::ShowRewardedVideoAd() { ++rewardedVideoRequests; }
-void AdManager::ReportRewardIsGiven() { ++rewardReports; }
-void AdManager::ShowInterstitialAd() { ++interstitialRequests; }
+void AdManager::ShowRewardedVideoAd() {
+    ++rewardedVideoRequests;
+}
+void AdManager::ReportRewardIsGiven() {
+    ++rewardReports;
+}
+void AdManager::ShowInterstitialAd() {
+    ++interstitialRequests;
+}
 
 void AdManager::reflect(TypeBuilder<AdManager>& t) {
     t.state("interstitialRequests", &AdManager::interstitialRequests, "interstitials asked for")
@@ -32,6 +38,8 @@ bool collect_pending_reward(Host& host) {
     return grant;
 }
 
-void register_ads_types(TypeRegistry& r) { r.reflect_component<AdManager>("AdManager"); }
+void register_ads_types(TypeRegistry& r) {
+    r.reflect_component<AdManager>("AdManager");
+}
 
 }  // namespace gw

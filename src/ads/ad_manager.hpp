@@ -11,7 +11,7 @@
 namespace gw {
 
 class AdManager : public Single<AdManager> {
-public:
+  public:
     // True while a rewarded video can be offered.
     bool isRewardedVideoReady() const { return false; }
     // Starts one rewarded video, or an interstitial in its place; does not wait.
@@ -25,7 +25,7 @@ public:
 
     static void reflect(TypeBuilder<AdManager>& t);
 
-private:
+  private:
     // How often the screens asked, for tests and the scenario report.
     int interstitialRequests = 0;
     int rewardedVideoRequests = 0;

@@ -13,7 +13,7 @@
 namespace gw::persist {
 
 class Storage : public Service {
-public:
+  public:
     explicit Storage(Host&) {}
 
     // Prepares `data_dir` (created, stray temp files removed) and opens "prefs.sqlite" in it.
@@ -29,7 +29,7 @@ public:
 
     static constexpr const char* kPrefsFile = "prefs.sqlite";
 
-private:
+  private:
     std::filesystem::path data_dir_;
     std::optional<ProgressStore> prefs_;
 };
