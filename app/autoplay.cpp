@@ -72,8 +72,9 @@ constexpr double kMenuPatience = 60;
 constexpr double kFightPatience = 180;
 // A level lost this many times in a row is not going to be won by this bot.
 constexpr int kMaxDeathsInARow = 5;
-// Sight lines checked per frame, nearest zombies first.
+// Zombies looked at per frame, nearest first, and sight lines drawn to them.
 constexpr std::size_t kZombiesLookedAt = 8;
+constexpr int kSightLines = 4;
 
 double thread_cpu_seconds() {
     timespec ts{};
@@ -270,6 +271,9 @@ class Bot {
     std::size_t sounds_seen_ = 0;
     std::vector<std::pair<float, Mutent*>> zombies_;  // this frame's live zombies by distance
     std::size_t live_zombies_ = 0;
+    std::vector<Ref<Mutent>> mutents_;  // every zombie of the scene, alive or not
+    std::size_t components_seen_ = 0;
+    double mutents_at_ = -100;
 
     // --- the screen on show ---
     std::string scene_;
@@ -376,6 +380,9 @@ void Bot::on_scene_opened() {
     }
     f_ = Fight{};
     live_zombies_ = 0;
+    mutents_.clear();
+    components_seen_ = 0;
+    mutents_at_ = -100;
     f_.started_at = now();
     reached_fight_ = true;
     persist::ProgressStore& p = host_.service<persist::Storage>().prefs();
@@ -756,10 +763,19 @@ void Bot::game_play() {
     const uint32_t sight_mask = kAllLayers & ~(1u << kPlayerLayer);
 
     // --- the zombies: the nearest one in sight, and the nearest one at all ---
+    // The zombies of the scene, looked up again when components came or went (and once a
+    // second, for a frame where as many went as came).
+    if (host_.components().size() != components_seen_ || now() - mutents_at_ >= 1.0) {
+        components_seen_ = host_.components().size();
+        mutents_at_ = now();
+        mutents_.clear();
+        for (Component* c : host_.components())
+            if (auto* m = dynamic_cast<Mutent*>(c); m && !m->destroyed()) mutents_.emplace_back(m);
+    }
     zombies_.clear();
-    for (Component* c : host_.components()) {
-        auto* m = dynamic_cast<Mutent*>(c);
-        if (!m || m->destroyed() || !m->is_active_and_enabled() || m->is_dead()) continue;
+    for (const Ref<Mutent>& r : mutents_) {
+        Mutent* m = r.get();
+        if (!m || !m->is_active_and_enabled() || m->is_dead()) continue;
         zombies_.push_back({flat_distance(feet, m->object().position()), m});
     }
     live_zombies_ = zombies_.size();
@@ -774,19 +790,25 @@ void Bot::game_play() {
     Vec3 target_point{};
     float target_distance = 1e9f;
     const bool moving_last = in.move().x != 0 || in.move().y != 0;
-    // Nobody moves between these sight lines: one sync of the colliders for all of them.
-    physics.sync_transforms();
+    // The sight lines see the colliders where this frame's own sync put them (a frame behind
+    // the zombies' last step, as a player's eyes are): the bot takes no sync work off the frame.
     const bool auto_sync = physics.auto_sync();
     physics.set_auto_sync(false);
-    for (std::size_t i = 0; i < looked_at && !target; ++i) {
+    // Sight lines cost about as much as the crowd is big (every zombie's notice volume lies
+    // across them): a few a frame, the nearest zombies first.
+    int sight_lines = 0;
+    for (std::size_t i = 0; i < looked_at && !target && sight_lines < kSightLines; ++i) {
         Mutent* m = zombies_[i].second;
         Object& root = m->object();
-        // Standing still it goes for the head; on the move the body is the surer shot.
+        // Standing still it goes for the head; on the move (or when the head is hidden) the body
+        // is the surer shot.
         Head* head = root.get_component_in_children<Head>();
-        const Vec3 points[2] = {
-            head && !moving_last ? aim_point_of(head->object()) : aim_point_of(root),
-            aim_point_of(root)};
-        for (const Vec3& pt : points) {
+        const bool for_head = head && !moving_last;
+        const Vec3 points[2] = {for_head ? aim_point_of(head->object()) : aim_point_of(root),
+                                aim_point_of(root)};
+        for (int k = 0; k < (for_head && i == 0 ? 2 : 1) && sight_lines < kSightLines; ++k) {
+            const Vec3& pt = points[k];
+            ++sight_lines;
             RaycastHit hit;
             if (physics.linecast(eye, pt, sight_mask, QueryTriggers::Ignore, &hit) &&
                 !(hit.object && within(*hit.object.get(), root)))
