@@ -1118,8 +1118,18 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     const Totals t = bot.totals();
     const std::string scene = host.active_scene();
     // What the headless host keeps for the whole run (a soak's memory grows with it).
-    const std::size_t log_lines = host.log().lines().size();
-    const std::size_t sounds = host.service<AudioService>().played().size();
+    const auto& log_record = host.log().lines();
+    const auto& sound_record = host.service<AudioService>().played();
+    const std::size_t log_lines = log_record.size(), sounds = sound_record.size();
+    auto heap_of = [](const std::string& text) {
+        return text.capacity() > 15 ? text.capacity() + 1 : 0;  // beyond the small-string buffer
+    };
+    std::size_t record_bytes =
+        log_record.capacity() * sizeof(LogLine) + sound_record.capacity() * sizeof(PlayedSound);
+    for (const LogLine& l : log_record)
+        record_bytes += heap_of(l.text);
+    for (const PlayedSound& p : sound_record)
+        record_bytes += heap_of(p.clip) + heap_of(p.source);
 
     bool ok = !bot.failed();
     std::string why = bot.why();
@@ -1196,7 +1206,7 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     out << "  memory      peak " << mb(peak_kb) << " resident\n";
     out << "  engine log  " << t.engine_errors << (t.engine_errors == 1 ? " error" : " errors")
         << "; the headless records kept " << log_lines << " log lines and " << sounds
-        << " started sounds\n";
+        << " started sounds (about " << mb(static_cast<long>(record_bytes / 1024)) << ")\n";
     out << "  result      " << (ok ? "ok" : "failed: " + why) << "\n";
     return ok ? 0 : 1;
 }
