@@ -1012,23 +1012,9 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     const int levels_wanted = endless ? 0 : o.levels ? *o.levels : (o.minutes ? 0 : 3);
 
     // A fresh data folder unless one is given; removed afterwards.
-    fs::path data_dir;
-    const bool temp = !o.data_dir;
-    if (temp) {
-        std::random_device rd;
-        data_dir = fs::temp_directory_path() /
-                   ("gravewick-autoplay-" + std::to_string(rd()) + std::to_string(rd()));
-    } else {
-        data_dir = *o.data_dir;
-    }
-    struct Cleanup {
-        fs::path dir;
-        bool on;
-        ~Cleanup() {
-            std::error_code ec;
-            if (on) fs::remove_all(dir, ec);
-        }
-    } cleanup{data_dir, temp};
+    RunDataFolder folder(o.data_dir, "gravewick-autoplay-");
+    const fs::path& data_dir = folder.path();
+    const bool temp = folder.temporary();
 
     out << "autoplay: " << (endless ? "free play until death" : "level journey");
     if (levels_wanted > 0)

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <random>
 
 #include "platform/persist/storage.hpp"
 #if HAVE_GW_NET
@@ -35,6 +36,22 @@ fs::path default_assets_dir() {
             if (fs::exists(dir / "assets" / "scenes" / "build.json", ec)) return dir / "assets";
     }
     return GW_ASSETS_DIR;
+}
+
+RunDataFolder::RunDataFolder(const std::optional<fs::path>& given, const char* prefix)
+    : temporary_(!given) {
+    if (given) {
+        path_ = *given;
+        return;
+    }
+    std::random_device rd;
+    path_ = fs::temp_directory_path() /
+            (std::string(prefix) + std::to_string(rd()) + std::to_string(rd()));
+}
+
+RunDataFolder::~RunDataFolder() {
+    std::error_code ec;
+    if (temporary_) fs::remove_all(path_, ec);
 }
 
 GameApp::GameApp(const LaunchOptions& options) : options_(options) {

@@ -33,6 +33,21 @@ struct LaunchOptions {
 // else the source tree's.
 std::filesystem::path default_assets_dir();
 
+// The data folder of one run: the one given, or a fresh temporary one removed afterwards.
+class RunDataFolder {
+  public:
+    RunDataFolder(const std::optional<std::filesystem::path>& given, const char* prefix);
+    ~RunDataFolder();
+    RunDataFolder(const RunDataFolder&) = delete;
+    RunDataFolder& operator=(const RunDataFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    bool temporary() const { return temporary_; }
+
+  private:
+    std::filesystem::path path_;
+    bool temporary_;
+};
+
 class GameApp {
   public:
     // Throws (with a message naming the file) when the settings, the data folder or the build

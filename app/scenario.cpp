@@ -661,23 +661,8 @@ int Run::go() {
     }
 
     // A fresh data folder unless one is given; removed afterwards.
-    fs::path data_dir;
-    bool temp = !options_.data_dir;
-    if (temp) {
-        std::random_device rd;
-        data_dir = fs::temp_directory_path() /
-                   ("gravewick-scenario-" + std::to_string(rd()) + std::to_string(rd()));
-    } else {
-        data_dir = *options_.data_dir;
-    }
-    struct Cleanup {
-        fs::path dir;
-        bool on;
-        ~Cleanup() {
-            std::error_code ec;
-            if (on) fs::remove_all(dir, ec);
-        }
-    } cleanup{data_dir, temp};
+    RunDataFolder folder(options_.data_dir, "gravewick-scenario-");
+    const fs::path& data_dir = folder.path();
 
     launch_.data_dir = data_dir;
     launch_.assets_dir = options_.assets_dir;

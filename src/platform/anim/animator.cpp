@@ -12,20 +12,6 @@ namespace gw {
 
 namespace {
 
-const char* type_name(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float:
-            return "Float";
-        case AnimatorParameterType::Int:
-            return "Int";
-        case AnimatorParameterType::Bool:
-            return "Bool";
-        case AnimatorParameterType::Trigger:
-            return "Trigger";
-    }
-    return "?";
-}
-
 // True when normalised time `t` lies in (lo, hi], or [lo, hi] with include_lo.
 bool passed(double t, double lo, double hi, bool include_lo) {
     return (t > lo || (include_lo && t >= lo)) && t <= hi;

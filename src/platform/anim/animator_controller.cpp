@@ -108,20 +108,6 @@ std::string number(float f) {
     return float_json(f).dump();
 }
 
-const char* type_name(AnimatorParameterType t) {
-    switch (t) {
-        case AnimatorParameterType::Float:
-            return "Float";
-        case AnimatorParameterType::Int:
-            return "Int";
-        case AnimatorParameterType::Bool:
-            return "Bool";
-        case AnimatorParameterType::Trigger:
-            return "Trigger";
-    }
-    return "?";
-}
-
 const char* mode_name(AnimatorConditionMode m) {
     switch (m) {
         case AnimatorConditionMode::If:
@@ -304,6 +290,20 @@ void Codec<AnimatorControllerPtr>::read(const Json& j, AnimatorControllerPtr& v,
 Json Codec<AnimatorControllerPtr>::write(const AnimatorControllerPtr& v, const WriteContext& cx) {
     if (!v) return nullptr;
     return write_record(record_info(typeid(AnimatorController), cx.registry), v.get(), cx);
+}
+
+const char* type_name(AnimatorParameterType t) {
+    switch (t) {
+        case AnimatorParameterType::Float:
+            return "Float";
+        case AnimatorParameterType::Int:
+            return "Int";
+        case AnimatorParameterType::Bool:
+            return "Bool";
+        case AnimatorParameterType::Trigger:
+            return "Trigger";
+    }
+    return "?";
 }
 
 }  // namespace gw

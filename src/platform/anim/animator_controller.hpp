@@ -150,4 +150,7 @@ struct Codec<AnimatorControllerPtr> {
     static void remap(AnimatorControllerPtr&, const RemapContext&) {}
 };
 
+// "Float", "Int", "Bool", "Trigger": for messages.
+const char* type_name(AnimatorParameterType t);
+
 }  // namespace gw
