@@ -11,6 +11,13 @@
 #include "platform/persist/progress_store.hpp"
 #include "platform/persist/storage.hpp"
 #include "scenario.hpp"
+// Front ends (each adds its subcommand; see app/<front end>/sources.cmake).
+#if HAVE_GW_TUI
+#include "tui/tui_command.hpp"
+#endif
+#if HAVE_GW_PLAY
+#include "play/play_command.hpp"
+#endif
 
 #ifndef GW_VERSION
 #define GW_VERSION "0.0.0"
@@ -153,6 +160,8 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
 
+    // --- front-end subcommands (declared here, run below) ---
+
     CLI11_PARSE(cli, argc, argv);
 
     try {
@@ -188,6 +197,7 @@ int main(int argc, char** argv) {
             ao.assets_dir = assets;
             return run_autoplay(ao, std::cout);
         }
+        // --- front-end subcommands run here ---
         if (*bench_arena) {
             bo.assets_dir = assets;
             return run_bench_arena(bo);
