@@ -7,6 +7,15 @@
 
 namespace gw {
 
+class Animator;
+
+// The animated body of a zombie: the first direct child with an animator, else the first one
+// deeper down (inactive ones included).
+Animator* find_body_animator(const Object& root);
+// Puts one AnimationEvents relay on the body's object, however often the zombie is revived, so
+// that each blow hits once.
+void attach_animation_events(Animator& body);
+
 class AnimationEvents : public Component {
   public:
     void Attack();

@@ -3,6 +3,7 @@
 #include "level/head.hpp"
 #include "level/level_manager.hpp"
 #include "level/mutent.hpp"
+#include "level/tutorial_mutent.hpp"
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/host/object.hpp"
@@ -24,6 +25,9 @@ void install_damage_hooks(Host& host) {
     });
     hooks.set_weapon_hit_check("Head", [](Object& hit, int damage, Vec3 point) {
         if (Head* h = hit.get_component<Head>()) h->TakeDamage(damage, point);
+    });
+    hooks.set_weapon_hit_check("TutorialMutent", [](Object& hit, int damage, Vec3 point) {
+        if (auto* t = hit.get_component<TutorialMutent>()) t->TakeDamage(damage, point);
     });
 }
 

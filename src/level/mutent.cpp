@@ -31,15 +31,6 @@ struct NoLevelWarned : ContextState {
     bool warned = false;
 };
 
-// The animated body: the first direct child with an animator, else the first one deeper down.
-Animator* find_body_animator(const Object& root) {
-    for (Object* c : root.children())
-        if (auto* a = c->get_component<Animator>()) return a;
-    for (Object* c : root.children())
-        if (auto* a = c->get_component_in_children<Animator>(true)) return a;
-    return nullptr;
-}
-
 }  // namespace
 
 NavMeshAgent* Mutent::agent() const {
@@ -106,10 +97,7 @@ void Mutent::on_enable() {
     if (Object* p = particle.get()) p->set_active(true);
     attackCount = h.random().range_inclusive(0, 2);
 
-    // One relay per body, however often the zombie is revived: one hit per blow.
-    if (Animator* a = anim.get())
-        if (!a->object().get_component<AnimationEvents>())
-            a->object().add_component<AnimationEvents>();
+    if (Animator* a = anim.get()) attach_animation_events(*a);
 
     if (NavMeshAgent* agent = nav.get(); agent && level)
         agent->set_speed(std::max(level->zombieSpeed, 0.f));

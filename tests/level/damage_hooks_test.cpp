@@ -133,9 +133,10 @@ TEST(WeaponHitChecks, AreInstalledOnceInTheirOrder) {
     MutentWorld g;
     install_damage_hooks(g.host());  // again: replaced in place
     const FpsHooks& hooks = fps_hooks(g.host());
-    ASSERT_EQ(hooks.weapon_hit_checks.size(), 2u);
+    ASSERT_EQ(hooks.weapon_hit_checks.size(), 3u);
     EXPECT_EQ(hooks.weapon_hit_checks[0].name, "Mutent");
     EXPECT_EQ(hooks.weapon_hit_checks[1].name, "Head");
+    EXPECT_EQ(hooks.weapon_hit_checks[2].name, "TutorialMutent");
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ WeaponSwitch WeaponSet::SwitchWeapon(int number) {
     return WeaponSwitch::Switched;
 }
 
+void WeaponSet::Fire() {
+    if (Weapon* w = current()) w->try_fire();
+}
+
 FPSPlayer* WeaponSet::player() const {
     return object().get_component_in_parent<FPSPlayer>();
 }
@@ -65,7 +69,8 @@ void WeaponSet::reflect(TypeBuilder<WeaponSet>& t) {
             "weapon objects; a weapon's number is its place")
         .field("currentWeapon", &WeaponSet::currentWeapon, "number of the weapon in hand")
         .state("switchTime", &WeaponSet::switchTime, "game time of the last switch")
-        .op("SwitchWeapon", &WeaponSet::SwitchWeapon);
+        .op("SwitchWeapon", &WeaponSet::SwitchWeapon)
+        .op("Fire", &WeaponSet::Fire);
 }
 
 }  // namespace gw

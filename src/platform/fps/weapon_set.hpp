@@ -45,6 +45,9 @@ class WeaponSet : public Component {
     // component's start it also settles which weapon objects are active.
     WeaponSwitch SwitchWeapon(int number);
 
+    // The on-screen fire button: one pull of the trigger of the weapon in hand.
+    void Fire();
+
     // The player whose weapons these are (on this object or above it); null without one.
     FPSPlayer* player() const;
 
