@@ -43,10 +43,16 @@
 #include "menus/level_selection.hpp"
 #endif
 #if HAVE_GW_LEVEL
+#include "level/chapter_goal.hpp"
 #include "level/head.hpp"
 #include "level/level_manager.hpp"
 #include "level/mutent.hpp"
+#include "level/tutorial_manager.hpp"
+#include "level/tutorial_mutent.hpp"
 #include "store/select_weapon.hpp"
+#endif
+#if HAVE_GW_STORY
+#include "story/type_writer_effect.hpp"
 #endif
 
 namespace gw {
@@ -200,6 +206,7 @@ struct MinuteStats {
 
 struct Totals {
     int wins = 0, deaths = 0, kills = 0, head_shots = 0;
+    int tutorials = 0, chapters = 0, lines_read = 0;
     int coins_from_kills = 0, bonus_coins = 0, coins_spent = 0;
     int start_coins = -1;
     std::vector<std::string> bought;
@@ -211,12 +218,15 @@ struct Totals {
 
 class Bot {
   public:
+    using Journey = AutoplayOptions::Journey;
+
     Bot(GameApp& app, const AutoplayOptions& o, std::ostream& out, int levels_wanted)
         : host_(app.host()),
           reg_(app.registry()),
           o_(o),
           out_(out),
-          levels_wanted_(levels_wanted) {}
+          levels_wanted_(levels_wanted),
+          phase_(o.journey == Journey::All ? Journey::Tutorial : o.journey) {}
 
     // Reads what the last frame did and decides this frame's input and taps.
     void step();
@@ -256,12 +266,20 @@ class Bot {
     void level_selection();
     void store();
     void game_play();
+    void tutorial();
+    void cutscene();
+    // The way of play the bot is on now: the journey, or the current leg of the whole tour.
+    bool on(Journey j) const { return phase_ == j; }
+    // The whole tour goes on to its next leg; false when there is none (the run is over).
+    bool next_leg();
 
     Host& host_;
     const TypeRegistry& reg_;
     const AutoplayOptions& o_;
     std::ostream& out_;
     int levels_wanted_;  // 0: no limit
+    Journey phase_;
+    int leg_wins_ = 0;  // levels or chapters won on this leg
     Totals t_;
 
     bool done_ = false, failed_ = false;
@@ -298,10 +316,24 @@ class Bot {
     int shop_browse_taps_ = 0;
     bool shop_bought_ammo_ = false;
 
+    // --- the tutorial ---
+    struct Lesson {
+        int step = -1;         // the step last seen
+        bool reading = false;  // a dialog list plays: wait for its end before moving on
+        bool panel_seen = false;
+        double reading_since = 0;
+        bool killed = false;
+        double panel_at = -1;  // the success panel came up
+    } tut_;
+
+    // --- the cutscene ---
+    double line_ready_at_ = -1;  // the next button came up for the typed line
+
     // --- the fight ---
     struct Fight {
-        int level = -1;  // level index in level mode
+        int level = -1;  // level index in level mode, chapter in story mode
         bool endless = false;
+        bool story = false;
         int kills_seen = 0, money_seen = 0;
         bool won = false, dead = false, head_shot_on = false;
         double ended_at = 0;
@@ -374,6 +406,17 @@ void Bot::on_scene_opened() {
         event("scene GunSelection (the weapon store)");
         return;
     }
+    if (scene_ == "GamePlayTutorial") {
+        tut_ = Lesson{};
+        event("scene GamePlayTutorial (the tutorial)");
+        return;
+    }
+    if (scene_ == "CutScenes") {
+        line_ready_at_ = -1;
+        const int chapter = host_.service<persist::Storage>().prefs().get_int(keys::StoryIndex, 0);
+        event("scene CutScenes: chapter " + std::to_string(chapter + 1));
+        return;
+    }
     if (scene_ != "GamePlay") {
         event("scene " + scene_);
         return;
@@ -386,15 +429,18 @@ void Bot::on_scene_opened() {
     f_.started_at = now();
     reached_fight_ = true;
     persist::ProgressStore& p = host_.service<persist::Storage>().prefs();
-    f_.endless = p.get_int(keys::isLevelSelection, 0) != 1;
-    f_.level = p.get_int(keys::SelectedLevel, 0);
-    std::string what =
-        f_.endless ? std::string("free play") : "level " + std::to_string(f_.level + 1);
+    f_.story = p.get_int(keys::StoryMode, 0) == 1;
+    f_.endless = !f_.story && p.get_int(keys::isLevelSelection, 0) != 1;
+    f_.level = p.get_int(f_.story ? keys::StoryIndex : keys::SelectedLevel, 0);
+    std::string what = f_.endless ? std::string("free play")
+                       : f_.story ? "story chapter " + std::to_string(f_.level + 1)
+                                  : "level " + std::to_string(f_.level + 1);
 #if HAVE_GW_LEVEL
     if (LevelManager* lm = host_.find_first<LevelManager>()) {
         f_.kills_seen = lm->total_zombie_killed();
         f_.money_seen = lm->money;
-        if (!f_.endless) what += ", " + std::to_string(lm->kill_target()) + " kills to win";
+        if (!f_.endless && !f_.story)
+            what += ", " + std::to_string(lm->kill_target()) + " kills to win";
         what += ", " + std::to_string(lm->money) + " coins";
     }
     if (o_.invulnerable)
@@ -435,8 +481,31 @@ void Bot::step() {
         store();
     else if (scene_ == "GamePlay")
         game_play();
-    else if (scene_ == "GamePlayTutorial" || scene_ == "CutScenes")
-        stop(false, "the bot does not play " + scene_ + " yet");
+    else if (scene_ == "GamePlayTutorial")
+        tutorial();
+    else if (scene_ == "CutScenes")
+        cutscene();
+}
+
+bool Bot::next_leg() {
+    if (o_.journey != Journey::All) return false;
+    // The whole tour: tutorial, levels, story, free play.
+    static constexpr Journey kTour[] = {Journey::Tutorial, Journey::Level, Journey::Story,
+                                        Journey::Endless};
+    for (std::size_t i = 0; i + 1 < std::size(kTour); ++i)
+        if (kTour[i] == phase_) {
+            phase_ = kTour[i + 1];
+            finishing_ = false;
+            leg_wins_ = 0;
+            deaths_in_a_row_ = 0;
+            need_ammo_ = false;
+            store_was_futile_ = false;
+            event(std::string("next: ") + (phase_ == Journey::Level   ? "the levels"
+                                           : phase_ == Journey::Story ? "the story"
+                                                                      : "free play"));
+            return true;
+        }
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -452,18 +521,24 @@ void Bot::home_screen() {
         if (tap(agree, "Agree (the privacy terms)")) left_ = true;
         return;
     }
-    if (finishing_) {
+    if (finishing_ && !next_leg()) {
         stop(true, "");
         return;
     }
-    const bool endless = o_.journey == AutoplayOptions::Journey::Endless;
+    const bool endless = on(Journey::Endless);
     if (endless && need_ammo_ && !store_was_futile_) {
         if (tap(button_for("Store_btn_click"), "Store")) left_ = true;
         return;
     }
-    if (tap(button_for(endless ? "Untold_btn_click" : "Play_btn_click"),
-            endless ? "Free Play" : "Play"))
-        left_ = true;
+    const char* op = endless                 ? "Untold_btn_click"
+                     : on(Journey::Tutorial) ? "Tutorial_btn_click"
+                     : on(Journey::Story)    ? "Story_btn_click"
+                                             : "Play_btn_click";
+    const char* name = endless                 ? "Free Play"
+                       : on(Journey::Tutorial) ? "Tutorial"
+                       : on(Journey::Story)    ? "Story"
+                                               : "Play";
+    if (tap(button_for(op), name)) left_ = true;
 }
 
 void Bot::level_selection() {
@@ -517,6 +592,15 @@ void Bot::store() {
         return;
     }
     if (t_.start_coins < 0) t_.start_coins = ss->money;
+    if (on(Journey::Tutorial)) {
+        // The tutorial's next button leads here: that leg is over.
+        if (!next_leg()) {
+            stop(true, "");
+            return;
+        }
+        if (tap(button_for("BackBtnClick"), "Back (store)")) left_ = true;
+        return;
+    }
     // The not-enough-coins dialog: close it, as a player would.
     if (Object* dialog = s->InsuffitientMoney.get(); dialog && dialog->active_in_hierarchy()) {
         Button* close = nullptr;
@@ -680,7 +764,7 @@ void Bot::game_play() {
         std::string text =
             dk == 1 ? "kill " + std::to_string(kills)
                     : std::to_string(dk) + " kills, " + std::to_string(kills) + " so far";
-        if (!f_.endless) text += " (" + std::to_string(lm->kill_target()) + " to win)";
+        if (!f_.endless && !f_.story) text += " (" + std::to_string(lm->kill_target()) + " to win)";
         text +=
             ": +" + std::to_string(coins) + " coins (" + std::to_string(lm->money - bonus) + ")";
         if (head_shots > 0) text += head_shots == 1 ? ", head shot" : ", head shots";
@@ -696,16 +780,26 @@ void Bot::game_play() {
         ++t_.wins;
         t_.bonus_coins += bonus;
         f_.money_seen = lm->money;
-        const int stars =
-            host_.service<persist::Storage>().prefs().get_int(keys::levelStart(f_.level), 0);
-        t_.stars.emplace_back(f_.level + 1, stars);
-        event("win: level " + std::to_string(f_.level + 1) + " in " +
-              seconds_text(host_.time() - lm->level_time()) + ", " + std::to_string(stars) +
-              (stars == 1 ? " star" : " stars") + ", bonus +" + std::to_string(bonus) + " coins (" +
-              std::to_string(lm->money) + ")");
+        ++leg_wins_;
+        persist::ProgressStore& prefs = host_.service<persist::Storage>().prefs();
+        const std::string took = " in " + seconds_text(host_.time() - lm->level_time());
+        if (f_.story) {
+            ++t_.chapters;
+            const bool last = prefs.get_int(keys::StoryIndex_complete, 0) == 1;
+            event("win: story chapter " + std::to_string(f_.level + 1) + took + ", bonus +" +
+                  std::to_string(bonus) + " coins (" + std::to_string(lm->money) + ")" +
+                  (last ? "; the story is complete, the next start is chapter 1 again" : ""));
+            if (last) finishing_ = true;
+        } else {
+            const int stars = prefs.get_int(keys::levelStart(f_.level), 0);
+            t_.stars.emplace_back(f_.level + 1, stars);
+            event("win: level " + std::to_string(f_.level + 1) + took + ", " +
+                  std::to_string(stars) + (stars == 1 ? " star" : " stars") + ", bonus +" +
+                  std::to_string(bonus) + " coins (" + std::to_string(lm->money) + ")");
+            if (levels_wanted_ > 0 && leg_wins_ >= levels_wanted_) finishing_ = true;
+        }
         in.release_all();
         progress();
-        if (levels_wanted_ > 0 && t_.wins >= levels_wanted_) finishing_ = true;
     }
     if (!f_.won && !f_.dead && player->dead()) {
         f_.dead = true;
@@ -713,10 +807,12 @@ void Bot::game_play() {
         ++t_.deaths;
         ++deaths_in_a_row_;
         std::string text = "death: ";
-        text += f_.endless ? "free play" : "level " + std::to_string(f_.level + 1);
+        text += f_.endless ? "free play"
+                : f_.story ? "story chapter " + std::to_string(f_.level + 1)
+                           : "level " + std::to_string(f_.level + 1);
         text += " after " + seconds_text(now() - f_.started_at) + ", " + std::to_string(kills);
         text += kills == 1 ? " kill" : " kills";
-        if (!f_.endless) text += " (" + std::to_string(lm->kill_target()) + " to win)";
+        if (!f_.endless && !f_.story) text += " (" + std::to_string(lm->kill_target()) + " to win)";
         event(text);
         in.release_all();
         progress();
@@ -727,7 +823,8 @@ void Bot::game_play() {
     if (f_.won || f_.dead) {
         if (left_ || now() - f_.ended_at < (f_.won ? 3.5 : 2.0)) return;  // stars, the fall
         if (f_.dead && !f_.endless && deaths_in_a_row_ >= kMaxDeathsInARow) {
-            stop(false, "level " + std::to_string(f_.level + 1) + " lost " +
+            stop(false, std::string(f_.story ? "story chapter " : "level ") +
+                            std::to_string(f_.level + 1) + " lost " +
                             std::to_string(deaths_in_a_row_) + " times in a row");
             return;
         }
@@ -848,7 +945,8 @@ void Bot::game_play() {
         f_.out_of_ammo = true;
         event("out of ammunition");
     }
-    if (f_.out_of_ammo && !store_was_futile_ && now() >= next_action_) {
+    // (A story chapter is not left for rounds: home would end the story.)
+    if (f_.out_of_ammo && !f_.story && !store_was_futile_ && now() >= next_action_) {
         // Off to the store for rounds: pause, then home.
         need_ammo_ = true;
         in.release_all();
@@ -919,16 +1017,24 @@ void Bot::game_play() {
     } else {
         Mutent* goal =
             target ? (in_range ? nullptr : target) : (f_.scanned >= 360.f ? nearest : nullptr);
-        if (goal) {
+        // A chapter won by reaching a place: go there, shooting what comes in sight on the way.
+        std::optional<Vec3> dest;
+        if (f_.story)
+            if (ChapterGoal* g = host_.find_first<ChapterGoal>();
+                g && g->kind == ChapterGoalKind::ReachPlace && !g->met())
+                if (const Json at = state_of(reg_, *g, "targetPosition"); at.size() == 3)
+                    dest = Vec3{at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
+        if (!dest && goal) dest = goal->object().position();
+        if (dest) {
             // Walk the navigation mesh towards it, corner by corner.
             if (now() - f_.path_at > 0.5) {
                 f_.path_at = now();
-                NavPath p = host_.service<NavMeshService>().find_path(
-                    feet, goal->object().position(), std::span<Vec3>(f_.corners));
+                NavPath p = host_.service<NavMeshService>().find_path(feet, *dest,
+                                                                      std::span<Vec3>(f_.corners));
                 f_.corner_count =
                     p.status == NavStatus::Ok || p.status == NavStatus::Partial ? p.count : 0;
             }
-            Vec3 next = goal->object().position();
+            Vec3 next = *dest;
             for (std::size_t i = 0; i < f_.corner_count; ++i)
                 if (flat_distance(feet, f_.corners[i]) > 0.6f) {
                     next = f_.corners[i];
@@ -954,6 +1060,169 @@ void Bot::game_play() {
              .sprint = sprint});
 #else
     stop(false, "this build has no level play (the level module is not linked into the app)");
+#endif
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tutorial and the cutscenes
+
+void Bot::tutorial() {
+#if HAVE_GW_LEVEL
+    TutorialManager* tm = host_.find_first<TutorialManager>();
+    FPSPlayer* player = host_.find_first<FPSPlayer>();
+    MouseLook* look = player ? player->mouse_look() : nullptr;
+    if (!tm || !player || !look) {
+        if (now() - opened_at_ > 2) stop(false, "the tutorial has no manager, player or view");
+        return;
+    }
+    InputState& in = input();
+    static constexpr const char* kTask[] = {
+        "read, then walk to check point 1",     "read, then turn around",
+        "read, then walk to check point 3",     "read (the weapons are shown)",
+        "read, then shoot the training zombie", "shoot the training zombie"};
+    const int step = tm->step();
+    if (step != tut_.step) {
+        if (step >= 0 && step < static_cast<int>(std::size(kTask)))
+            event("tutorial step " + std::to_string(step) + ": " + kTask[step]);
+        // Every step but the last starts with a dialog list: read it to its end first.
+        tut_.reading = step <= 4 && !(tut_.step == 4 && step == 5);
+        tut_.panel_seen = false;
+        tut_.reading_since = now();
+        tut_.step = step;
+        progress();
+    }
+
+    // The success panel: the tutorial is done; next.
+    if (Object* panel = tm->Success.get(); panel && panel->active_in_hierarchy()) {
+        in.release_all();
+        if (tut_.panel_at < 0) {
+            tut_.panel_at = now();
+            ++t_.tutorials;
+            event("tutorial complete (" + std::string(keys::Is_GamePlayTutorial_Played) + " = " +
+                  std::to_string(host_.service<persist::Storage>().prefs().get_int(
+                      keys::Is_GamePlayTutorial_Played, 0)) +
+                  ")");
+            progress();
+        }
+        if (left_ || now() - tut_.panel_at < 1.0) return;
+        if (tap(button_for("NextButtonClick", panel), "Next (tutorial)")) left_ = true;
+        return;
+    }
+    if (tut_.killed) return;  // the panel comes a second after the kill
+
+    // Reading: a narrator box's panel comes up (half a second after the list starts) and goes
+    // down at the list's end.
+    if (tut_.reading) {
+        bool up = false;
+        for (const Ref<Object>* box : {&tm->DialogGirlRight, &tm->DialogGirlLeft})
+            if (Object* b = box->get(); b && b->active_in_hierarchy())
+                if (Object* p = b->child(0); p && p->active_in_hierarchy()) up = true;
+        if (up) tut_.panel_seen = true;
+        if ((tut_.panel_seen && !up) || (!tut_.panel_seen && now() - tut_.reading_since > 3)) {
+            tut_.reading = false;
+            progress();
+        }
+        in.release_all();
+        return;
+    }
+
+    const float dt = static_cast<float>(1.0 / o_.fps);
+    const float max_turn = kTurnDegreesPerSecond * dt;
+    const Vec3 feet = player->object().position();
+    const Vec3 eye = look->object().position();
+    const float sens_x = std::max(look->sensitivityX, 1e-3f);
+    const float sens_y = std::max(look->sensitivityY, 1e-3f);
+    // Turns the view towards `at` and walks there when `walk`; true when the view is on it.
+    auto go_to = [&](const Vec3& at, bool walk) {
+        const Vec3 d = at - eye;
+        const float yaw_err = wrap180(std::atan2(d.x, d.z) * kRad2Deg - look->yaw);
+        const float pitch_err =
+            std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg - look->pitch;
+        const float yaw_step = look->enabled() ? std::clamp(yaw_err, -max_turn, max_turn) : 0.f;
+        const float pitch_step = look->enabled() ? std::clamp(pitch_err, -max_turn, max_turn) : 0.f;
+        Vec2 move{0, 0};
+        if (walk) {
+            // Straight there, whichever way the view faces (the view may not turn yet).
+            const float r = (look->yaw + yaw_step) / kRad2Deg;
+            Vec3 w = flat(at - feet);
+            const float len = std::sqrt(dot(w, w));
+            if (len > 1e-3f) w = w * (1.f / len);
+            move = {w.x * std::cos(r) - w.z * std::sin(r), w.x * std::sin(r) + w.z * std::cos(r)};
+        }
+        in.hold({.move = move, .look = Vec2{yaw_step / sens_x, pitch_step / sens_y}});
+        return std::fabs(yaw_err) <= max_turn && std::fabs(pitch_err) <= max_turn;
+    };
+    auto checkpoint = [&](std::size_t i) -> Object* {
+        return i < tm->CheckPoint.size() ? tm->CheckPoint[i].get() : nullptr;
+    };
+
+    switch (step) {
+        case 0:
+        case 2: {
+            Object* cp = checkpoint(static_cast<std::size_t>(step));
+            if (!cp) {
+                stop(false, "the tutorial shows no check point " + std::to_string(step + 1));
+                return;
+            }
+            go_to(cp->position() + Vec3{0, 1.f, 0}, true);
+            return;
+        }
+        case 1:
+            // Look around until the turning window is met.
+            in.hold({.move = Vec2{0, 0}, .look = Vec2{kScanDegreesPerSecond * dt / sens_x, 0}});
+            return;
+        case 5: {
+            TutorialMutent* zombie = host_.find_first<TutorialMutent>();
+            if (!zombie) {
+                stop(false, "the tutorial has no training zombie");
+                return;
+            }
+            if (zombie->dead()) {
+                tut_.killed = true;
+                in.release_all();
+                event("the training zombie is down");
+                progress();
+                return;
+            }
+            const bool on_target = go_to(zombie->object().position() + Vec3{0, 1.f, 0}, false);
+            in.hold({.fire = on_target && !in.held(InputButton::Fire)});  // pull, let go
+            return;
+        }
+        default:
+            in.release_all();
+            return;
+    }
+#endif
+}
+
+void Bot::cutscene() {
+#if HAVE_GW_STORY
+    TypeWriterEffect* box = host_.find_first<TypeWriterEffect>();
+    if (!box) {
+        if (now() - opened_at_ > 2) stop(false, "the cutscene has no dialog box");
+        return;
+    }
+    Object* next = box->button.get();
+    Button* b = next ? next->get_component<Button>() : nullptr;
+    if (!b || b->can_click() != ClickStatus::Clicked) {
+        line_ready_at_ = -1;
+        return;
+    }
+    // The line is typed and game time stands still: read it, then next.
+    if (line_ready_at_ < 0) {
+        line_ready_at_ = now();
+        const Text* who = box->nameTextInUI.get();
+        const Text* line = box->textInUI.get();
+        event(std::string("  ") + (who ? who->text() : std::string("?")) + ": " +
+              (line ? line->text() : std::string()));
+        ++t_.lines_read;
+        progress();
+    }
+    if (now() - line_ready_at_ < 0.4) return;
+    tap(b, "next (dialog)", false);
+    line_ready_at_ = -1;
+#else
+    stop(false, "this build has no story (the story module is not linked into the app)");
 #endif
 }
 
@@ -991,32 +1260,41 @@ std::string stats_text(const std::string& when, const MinuteStats& m) {
 }  // namespace
 
 int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
-    const bool endless = o.journey == AutoplayOptions::Journey::Endless;
+    using Journey = AutoplayOptions::Journey;
+    const Journey j = o.journey;
+    const bool endless = j == Journey::Endless;
+    const bool has_levels = j == Journey::Level || j == Journey::All;
     if (!(o.fps > 0 && o.fps <= 1000)) {
         std::cerr << "autoplay: --fps is a number above 0 (up to 1000)\n";
         return 2;
     }
-    if (o.levels && (endless || *o.levels < 1)) {
-        std::cerr << (endless ? "autoplay: --levels goes with --journey level\n"
-                              : "autoplay: --levels is at least 1\n");
+    if (o.levels && (!has_levels || *o.levels < 1)) {
+        std::cerr << (!has_levels ? "autoplay: --levels goes with --journey level or all\n"
+                                  : "autoplay: --levels is at least 1\n");
         return 2;
     }
     if (o.minutes && !(*o.minutes > 0)) {
         std::cerr << "autoplay: --minutes is above 0\n";
         return 2;
     }
-    if (endless && o.invulnerable && !o.minutes) {
+    if ((endless || j == Journey::All) && o.invulnerable && !o.minutes) {
         std::cerr << "autoplay: an invulnerable player never dies: give --minutes\n";
         return 2;
     }
-    const int levels_wanted = endless ? 0 : o.levels ? *o.levels : (o.minutes ? 0 : 3);
+    const int levels_wanted = !has_levels ? 0 : o.levels ? *o.levels : (o.minutes ? 0 : 3);
 
     // A fresh data folder unless one is given; removed afterwards.
     RunDataFolder folder(o.data_dir, "gravewick-autoplay-");
     const fs::path& data_dir = folder.path();
     const bool temp = folder.temporary();
 
-    out << "autoplay: " << (endless ? "free play until death" : "level journey");
+    out << "autoplay: "
+        << (endless                  ? "free play until death"
+            : j == Journey::Tutorial ? "the tutorial"
+            : j == Journey::Story    ? "story journey, every chapter"
+            : j == Journey::All      ? "the whole game: the tutorial, the levels, the story, "
+                                       "free play until death"
+                                     : "level journey");
     if (levels_wanted > 0)
         out << ", " << levels_wanted << (levels_wanted == 1 ? " level" : " levels");
     if (o.minutes) out << ", at most " << *o.minutes << " min of game time";
@@ -1037,13 +1315,6 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         lo.fps = o.fps;
         lo.echo_log = o.echo_log;
         app = std::make_unique<GameApp>(lo);
-        // The tutorial level is not playable yet: the journeys would send the bot there first.
-        persist::ProgressStore& prefs = app->host().service<persist::Storage>().prefs();
-        if (prefs.get_int(keys::Is_GamePlayTutorial_Played, 0) == 0) {
-            prefs.set_int(keys::Is_GamePlayTutorial_Played, 1);
-            out << "autoplay: the tutorial is not playable yet: marked as played ("
-                << keys::Is_GamePlayTutorial_Played << " = 1) in the data folder\n";
-        }
         app->open_first_scene();
     } catch (const std::exception& e) {
         std::cerr << "autoplay: cannot start the game: " << e.what() << "\n";
@@ -1120,9 +1391,9 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     bool ok = !bot.failed();
     std::string why = bot.why();
     if (timed_out) {
-        if (levels_wanted > 0 && t.wins < levels_wanted) {
+        if (levels_wanted > 0 && t.wins - t.chapters < levels_wanted) {
             ok = false;
-            why = "the time ran out after " + std::to_string(t.wins) + " of " +
+            why = "the time ran out after " + std::to_string(t.wins - t.chapters) + " of " +
                   std::to_string(levels_wanted) + " levels";
         } else if (!bot.reached_fight()) {
             ok = false;
@@ -1138,12 +1409,17 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     }
 
     out << "summary\n";
-    out << "  journey     " << (endless ? "free play" : "levels");
-    if (!endless)
-        out << ", " << t.wins
+    out << "  journey     ";
+    if (j == Journey::Tutorial || j == Journey::All)
+        out << "tutorial " << (t.tutorials > 0 ? "done" : "not done") << ", ";
+    if (j == Journey::Level || j == Journey::All)
+        out << t.wins - t.chapters
             << (levels_wanted > 0 ? " of " + std::to_string(levels_wanted) : std::string())
-            << " won";
-    out << ", " << t.deaths << (t.deaths == 1 ? " death" : " deaths") << ", " << t.kills
+            << " levels won, ";
+    if (j == Journey::Story || j == Journey::All)
+        out << t.chapters << " story chapters won (" << t.lines_read << " lines read), ";
+    if (endless || j == Journey::All) out << "free play, ";
+    out << t.deaths << (t.deaths == 1 ? " death" : " deaths") << ", " << t.kills
         << (t.kills == 1 ? " kill" : " kills") << " (" << t.head_shots << " head shots)\n";
     if (!t.stars.empty()) {
         out << "  stars      ";

@@ -13,11 +13,15 @@ namespace gw {
 
 struct AutoplayOptions {
     enum class Journey {
-        Level,    // home -> play -> level selection -> store -> levels, one after the other
-        Endless,  // home -> free play: fights until it dies (or the time is up)
+        Level,     // home -> play -> level selection -> (the tutorial, the first time) -> store
+                   // -> levels, one after the other
+        Endless,   // home -> free play: fights until it dies (or the time is up)
+        Tutorial,  // home -> tutorial: its check points, dialogs and training zombie -> next
+        Story,     // home -> story: each chapter's cutscene, the store, the chapter, to the last
+        All,       // the tutorial, the levels, the story and free play, in turn
     };
     Journey journey = Journey::Level;
-    // Levels to win (level journey). Empty: 3, or no limit when `minutes` is given.
+    // Levels to win (level and all journeys). Empty: 3, or no limit when `minutes` is given.
     std::optional<int> levels;
     uint64_t seed = 1;
     double fps = 60;        // frames per second of game time (the fixed step is 1/fps)

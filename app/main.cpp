@@ -133,10 +133,11 @@ int main(int argc, char** argv) {
     double minutes = 0;
     autoplay
         ->add_option("--journey", journey,
-                     "level (play, level selection, store) or endless (free play)")
-        ->check(CLI::IsMember({"level", "endless"}));
-    auto* levels_opt =
-        autoplay->add_option("--levels", levels, "Levels to win (level journey; default 3)");
+                     "level (play, level selection, store), endless (free play), tutorial, "
+                     "story (every chapter), or all of them in turn")
+        ->check(CLI::IsMember({"level", "endless", "tutorial", "story", "all"}));
+    auto* levels_opt = autoplay->add_option("--levels", levels,
+                                            "Levels to win (level and all journeys; default 3)");
     autoplay->add_option("--seed", ao.seed, "Seed of the game's random source (default 1)");
     autoplay->add_option("--fps", ao.fps, "Frames per second of game time (default 60)");
     autoplay->add_flag("--realtime", ao.realtime, "Keep pace with the clock (default: flat out)");
@@ -161,6 +162,14 @@ int main(int argc, char** argv) {
     bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
 
     // --- front-end subcommands (declared here, run below) ---
+#if HAVE_GW_TUI
+    tui::TuiOptions tui_options;
+    auto* tui_cmd = tui::add_tui_command(cli, tui_options);
+#endif
+#if HAVE_GW_PLAY
+    play::PlayOptions play_options;
+    auto* play_cmd = play::add_play_command(cli, play_options);
+#endif
 
     CLI11_PARSE(cli, argc, argv);
 
@@ -185,8 +194,12 @@ int main(int argc, char** argv) {
             return run_scenario(so);
         }
         if (*autoplay) {
-            ao.journey = journey == "endless" ? AutoplayOptions::Journey::Endless
-                                              : AutoplayOptions::Journey::Level;
+            using J = AutoplayOptions::Journey;
+            ao.journey = journey == "endless"    ? J::Endless
+                         : journey == "tutorial" ? J::Tutorial
+                         : journey == "story"    ? J::Story
+                         : journey == "all"      ? J::All
+                                                 : J::Level;
             if (*levels_opt) ao.levels = levels;
             if (*minutes_opt) ao.minutes = minutes;
             if (!autoplay_data.empty())
@@ -198,6 +211,18 @@ int main(int argc, char** argv) {
             return run_autoplay(ao, std::cout);
         }
         // --- front-end subcommands run here ---
+#if HAVE_GW_TUI
+        if (*tui_cmd) return tui::run_tui(tui_options, assets, data_dir_opt, settings_opt);
+#endif
+#if HAVE_GW_PLAY
+        if (*play_cmd) {
+            play_options.assets_dir = assets;
+            if (!play_options.data_dir && !data_dir_opt.empty())
+                play_options.data_dir = fs::path(data_dir_opt);
+            if (!settings_opt.empty()) play_options.settings_file = fs::path(settings_opt);
+            return play::run_play(play_options);
+        }
+#endif
         if (*bench_arena) {
             bo.assets_dir = assets;
             return run_bench_arena(bo);

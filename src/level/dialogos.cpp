@@ -17,16 +17,6 @@ bool blank(std::string_view s) {
     return true;
 }
 
-// Length in bytes of the UTF-8 character that starts at s[i] (1 for a stray byte), so a
-// character outside ASCII is typed in one step rather than as broken bytes.
-std::size_t char_length(std::string_view s, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(s[i]);
-    std::size_t n = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    for (std::size_t k = 1; k < n; ++k)
-        if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
-    return n;
-}
-
 }  // namespace
 
 void Dialogos::PlayTextEffect() {
@@ -75,7 +65,7 @@ Routine Dialogos::PlayText(std::string line) {
     Text* widget = text.get();
     if (widget) widget->set_text("");
     for (std::size_t i = 0; i < line.size();) {
-        const std::size_t n = char_length(line, i);
+        const std::size_t n = utf8_char_length(line, i);
         if ((widget = text.get())) widget->append(std::string_view(line).substr(i, n));
         i += n;
         co_await seconds(kCharSeconds);

@@ -19,6 +19,10 @@ enum class CheractorType {
 // "Mother" or "Doughter"; any other value (a bad cast) reads "Mother".
 std::string_view cheractor_name(CheractorType who);
 
+// Bytes of the UTF-8 character that starts at s[i] (1 for a stray byte), so the dialog boxes type
+// a letter outside ASCII in one step, never as broken bytes. i < s.size().
+std::size_t utf8_char_length(std::string_view s, std::size_t i);
+
 // One line: who says it, and what.
 struct Dialog {
     CheractorType name = CheractorType::Mother;

@@ -5,7 +5,8 @@
 
 namespace gw {
 
-// CoustomScaleEffect (component).
+// CoustomScaleEffect, TypeWriterEffect and CutScens (components), the dialog records and the
+// camera placements.
 void register_story_types(TypeRegistry& r);
 
 }  // namespace gw
