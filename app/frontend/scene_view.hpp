@@ -1,0 +1,159 @@
+// What the front ends show of the running host, read straight from the scene tree: the screen's
+// widgets in draw order (with the rule for which one a click at a point lands on), and the world
+// of a level (solid geometry, the figures, the player's view and the HUD facts). Front ends draw
+// this and press through it; none of them holds game logic.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/handle.hpp"
+#include "platform/host/math.hpp"
+#include "platform/ui/screen_rect.hpp"
+
+namespace gw {
+class Animator;
+class BoxCollider;
+class Button;
+class CapsuleCollider;
+class FPSPlayer;
+class Host;
+class Image;
+class MeshCollider;
+class Mutent;
+class Object;
+class Text;
+class Toggle;
+class TutorialMutent;
+}  // namespace gw
+
+namespace gw::frontend {
+
+// ---------------------------------------------------------------------------------------------
+// Screens
+
+// One screen element that is active in the hierarchy. Pointers are valid until the next frame.
+struct WidgetView {
+    Object* object = nullptr;
+    UiRect rect;  // on the reference canvas (1920 x 1080 by default), origin bottom left, y up
+    const Image* image = nullptr;
+    const Text* text = nullptr;
+    Button* button = nullptr;
+    Toggle* toggle = nullptr;
+    int depth = 0;        // screen elements above it in the tree
+    std::size_t end = 0;  // one past its last descendant in the list
+    // An enabled, interactable button or toggle on an active object: a press would run it.
+    bool clickable() const;
+};
+
+// Every active screen element in draw order: scene order, parents before their children, later
+// siblings on top. Writes into `out` (cleared first) so a front end can keep the storage.
+void collect_widgets(Host& host, std::vector<WidgetView>& out);
+std::vector<WidgetView> collect_widgets(Host& host);
+
+// Whether a panel drawn later covers widgets[i]: a picture not in its subtree whose rectangle
+// holds the widget's and is at least four times its area. Modal panels (pause, consent, loading)
+// hide the screen beneath them this way; a highlight drawn over a button does not.
+bool obscured(const std::vector<WidgetView>& widgets, std::size_t i);
+
+// The top-most clickable widget containing `canvas_point` that no panel covers; null when none.
+const WidgetView* widget_at(const std::vector<WidgetView>& widgets, Vec2 canvas_point);
+
+// The clickable, uncovered widgets in draw order: what a player can press on this screen.
+std::vector<const WidgetView*> pressable(const std::vector<WidgetView>& widgets);
+
+// The first pressable widget whose button is bound to operation `op`; null when none.
+const WidgetView* bound_to(const std::vector<WidgetView>& widgets, std::string_view op);
+
+// A press of the widget's button (or a flip of its toggle), as a tap on the screen does.
+// Returns an empty string when it ran, else why not.
+std::string press(const WidgetView& w);
+
+// What a button shows: its label (the first Text in its subtree, else a Text laid over it by a
+// sibling, as the level numbers are, else the object's name) and the names of the pictures on
+// and over it besides its own (stars, locks, icons).
+struct ButtonFace {
+    std::string label;
+    std::vector<std::string> pictures;
+};
+ButtonFace face_of(const std::vector<WidgetView>& widgets, std::size_t i);
+
+// ---------------------------------------------------------------------------------------------
+// The world of a level
+
+// A solid of the level: a box in world space (a box collider, a mesh collider's box, or the
+// bounds of one of a mesh collider's triangles).
+struct SolidBox {
+    Vec3 center;
+    Vec3 half_extents;
+    Quat rotation;
+};
+
+struct Figure {
+    enum class Kind { Player, Zombie, TrainingZombie };
+    Kind kind = Kind::Zombie;
+    Object* object = nullptr;
+    Vec3 position;     // feet
+    float yaw = 0;     // degrees about y, 0 facing +z, 90 facing +x
+    float height = 0;  // of its body capsule (0 without one)
+    float radius = 0;
+    float health = 1;  // 0..1
+    bool dead = false;
+    std::string_view anim_state;  // current state of its animator; empty without one
+    float anim_time = 0;          // normalised time in that state
+};
+
+struct PlayerView {
+    bool present = false;
+    Vec3 eye;
+    Quat rotation;
+    float yaw = 0, pitch = 0;  // degrees; pitch up positive
+    std::optional<float> fov;  // vertical, degrees, when the scene's camera gives one
+};
+
+// What the HUD line needs. Texts are views into the widgets: valid until the next frame.
+struct HudFacts {
+    bool in_level = false;  // a level run or the tutorial is on
+    float health = 0;       // player's hit points over their maximum, 0..1
+    float hit_points = 0;
+    bool dead = false;
+    std::string_view weapon;  // the gun in hand; empty without one
+    int clip = 0, reserve = 0;
+    bool reloading = false;
+    std::string_view coins;  // the coin counter as the HUD shows it
+    int kills = 0, kill_target = 0;
+    float level_seconds = 0;  // game time since the level started
+    bool paused = false;      // game time stands still
+};
+
+class WorldView {
+  public:
+    std::vector<SolidBox> solids;
+    std::vector<Figure> figures;  // the player first (when there is one), then the zombies
+    PlayerView player;
+    HudFacts hud;
+    std::size_t live_zombies = 0;
+
+  private:
+    friend void collect_world(Host& host, WorldView& out);
+    struct Zombie {
+        Ref<Mutent> mutent;
+        Ref<TutorialMutent> training;
+        Ref<CapsuleCollider> capsule;
+        Ref<Animator> animator;
+    };
+    std::vector<Zombie> zombies_;
+    std::vector<Ref<BoxCollider>> boxes_;
+    std::vector<Ref<MeshCollider>> meshes_;
+    Ref<FPSPlayer> player_;
+    std::size_t components_seen_ = static_cast<std::size_t>(-1);
+    std::string scene_;
+};
+
+// Fills `out` from the host. The lookups of the scene's colliders and figures are kept in `out`
+// and made again only when components came or went, so once warm a frame allocates nothing.
+void collect_world(Host& host, WorldView& out);
+
+}  // namespace gw::frontend
