@@ -13,6 +13,7 @@
 #include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
 #include "platform/physics/physics_body.hpp"
+#include "platform/physics/sphere_collider.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
@@ -21,6 +22,7 @@
 #include "level/animation_events.hpp"
 #include "level/level_manager.hpp"
 #include "level/mutent.hpp"
+#include "level/trriger_events.hpp"
 #include "level/tutorial_mutent.hpp"
 #endif
 
@@ -208,7 +210,8 @@ bool any_gone(const std::vector<Ref<T>>& refs) {
 void collect_world(Host& host, WorldView& out) {
     // --- the lookups, again only when components came or went ---
     bool stale = host.components().size() != out.components_seen_ ||
-                 host.active_scene() != out.scene_ || any_gone(out.boxes_) || any_gone(out.meshes_);
+                 host.active_scene() != out.scene_ || any_gone(out.boxes_) ||
+                 any_gone(out.meshes_) || any_gone(out.places_);
     for (const auto& z : out.zombies_)
         stale = stale || (!z.mutent.valid() && !z.training.valid());
     if (stale) {
@@ -217,6 +220,7 @@ void collect_world(Host& host, WorldView& out) {
         out.zombies_.clear();
         out.boxes_.clear();
         out.meshes_.clear();
+        out.places_.clear();
         out.player_ = {};
         for (Component* c : host.components()) {
             if (c->destroyed()) continue;
@@ -234,6 +238,9 @@ void collect_world(Host& host, WorldView& out) {
                      {},
                      Ref<CapsuleCollider>(z->object().get_component<CapsuleCollider>()),
                      Ref<Animator>(find_body_animator(z->object()))});
+            } else if (auto* e = dynamic_cast<TrrigerEvents*>(c)) {
+                if (auto* s = e->object().get_component<SphereCollider>(); s && s->isTrigger)
+                    out.places_.emplace_back(s);
             } else if (auto* t = dynamic_cast<TutorialMutent*>(c)) {
                 out.zombies_.push_back(
                     {{},
@@ -257,6 +264,15 @@ void collect_world(Host& host, WorldView& out) {
     }
     for (const Ref<MeshCollider>& r : out.meshes_)
         if (is_static_solid(*r)) add_mesh(*r, out.solids);
+
+    // --- places to go ---
+    out.markers.clear();
+    for (const Ref<SphereCollider>& r : out.places_)
+        if (const SphereCollider* s = r.get(); s && s->is_active_and_enabled()) {
+            const Vec3 sc = s->object().lossy_scale();
+            out.markers.push_back(
+                {s->object().transform_point(s->center), s->radius * std::max({sc.x, sc.y, sc.z})});
+        }
 
     // --- figures ---
     out.figures.clear();

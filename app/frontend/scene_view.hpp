@@ -24,6 +24,7 @@ class Image;
 class MeshCollider;
 class Mutent;
 class Object;
+class SphereCollider;
 class Text;
 class Toggle;
 class TutorialMutent;
@@ -105,6 +106,13 @@ struct Figure {
     float anim_time = 0;          // normalised time in that state
 };
 
+// A place the player is sent to: an active trigger volume whose entry runs the scene's bound
+// events (the tutorial's check points, a story chapter's gate).
+struct Marker {
+    Vec3 center;
+    float radius = 0;
+};
+
 struct PlayerView {
     bool present = false;
     Vec3 eye;
@@ -132,6 +140,7 @@ class WorldView {
   public:
     std::vector<SolidBox> solids;
     std::vector<Figure> figures;  // the player first (when there is one), then the zombies
+    std::vector<Marker> markers;
     PlayerView player;
     HudFacts hud;
     std::size_t live_zombies = 0;
@@ -147,6 +156,7 @@ class WorldView {
     std::vector<Zombie> zombies_;
     std::vector<Ref<BoxCollider>> boxes_;
     std::vector<Ref<MeshCollider>> meshes_;
+    std::vector<Ref<SphereCollider>> places_;
     Ref<FPSPlayer> player_;
     std::size_t components_seen_ = static_cast<std::size_t>(-1);
     std::string scene_;

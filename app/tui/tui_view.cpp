@@ -17,14 +17,14 @@ using frontend::WidgetView;
 const Glyphs& Glyphs::utf8() {
     static const Glyphs g{"█", "▒", "Z", "x", {"↑", "↗", "→", "↘", "↓", "↙", "←", "↖"},
                           "█", "░", "★", "☆", "▶",
-                          "♥", "◉"};
+                          "♥", "◉", "◎"};
     return g;
 }
 
 const Glyphs& Glyphs::ascii() {
     static const Glyphs g{"#",  "+", "Z", "x", {"^", ">", ">", ">", "v", "<", "<", "<"},
                           "#",  "-", "*", ".", ">",
-                          "HP", "$"};
+                          "HP", "$", "O"};
     return g;
 }
 
@@ -304,6 +304,11 @@ void draw_map(Grid& grid, int x0, int y0, int w, int h, const frontend::WorldVie
                     if (in(c, r))
                         grid.set(x0 + c, y0 + r, low ? g.low : g.wall, low ? Ink::Low : Ink::Wall);
         }
+    // Places to go, under the figures.
+    for (const auto& m : world.markers) {
+        const int c = col_of(m.center.x), r = row_of(m.center.z);
+        if (in(c, r)) grid.set(x0 + c, y0 + r, g.place, Ink::Title);
+    }
     // The dead under the living, the player on top.
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& f : world.figures) {

@@ -50,6 +50,7 @@ struct Glyphs {
     const char* pointer;  // the selected button
     const char* heart;
     const char* coin;
+    const char* place;  // where the player is sent (a check point, a chapter's gate)
     static const Glyphs& utf8();
     static const Glyphs& ascii();
 };
