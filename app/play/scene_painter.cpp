@@ -1,0 +1,336 @@
+#include "scene_painter.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/fps/fps_player.hpp"
+#include "platform/fps/weapon.hpp"
+#include "platform/fps/weapon_set.hpp"
+#include "platform/host/host.hpp"
+#include "platform/ui/button.hpp"
+#include "platform/ui/image.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/toggle.hpp"
+#include "platform/ui/ui_service.hpp"
+#if HAVE_GW_LEVEL
+#include "level/blood_reactivator.hpp"
+#endif
+
+namespace gw::play {
+
+namespace {
+
+constexpr float kNear = 0.05f, kFar = 300.f;
+constexpr double kFlashSeconds = 0.05, kBloodSeconds = 0.7, kPainSeconds = 0.4;
+
+FPSPlayer* player_of(Host& host) {
+    return host.find_first<FPSPlayer>();
+}
+
+}  // namespace
+
+ScenePainter::ScenePainter(TextRenderer& text) : canvas_(text) {}
+
+bool ScenePainter::wants_free_cursor(Host& host) const {
+    FPSPlayer* player = player_of(host);
+    if (!player || player->dead() || host.time_scale() == 0.f) return true;
+    bool pause_seen = false;
+    for (std::size_t i = 0; i < widgets_view_.size(); ++i) {
+        const frontend::WidgetView& w = widgets_view_[i];
+        if (!w.button) continue;
+        for (const Binding& b : w.button->bindings())
+            if (b.op == "Pause_btn_click") {
+                if (frontend::obscured(widgets_view_, i)) return true;
+                pause_seen = true;
+            }
+    }
+    return saw_pause_button_ && !pause_seen;
+}
+
+void ScenePainter::draw(Host& host, int fb_w, int fb_h,
+                        const std::optional<CameraOverride>& camera) {
+    draw_world(host, fb_w, fb_h, camera);
+    draw_widgets(host, fb_w, fb_h);
+}
+
+void ScenePainter::draw_effects(Host& host, const Vec3& eye, const Quat& view, bool first_person) {
+    const double now = host.time();
+    FPSPlayer* player = player_of(host);
+    WeaponSet* set = nullptr;
+    if (player && player->weaponObj) set = player->weaponObj.get()->get_component<WeaponSet>();
+    Weapon* w = set ? set->current() : nullptr;
+    shot_fired_ = w && w->shootStartTime != last_shot_ && w->shootStartTime >= 0 &&
+                  now - w->shootStartTime < 0.1;
+    if (w) last_shot_ = w->shootStartTime;
+    if (w && first_person && !player->dead()) {
+        // The gun in hand, in view space: low on the right, kicked back for a moment after a shot.
+        const double since = now - w->shootStartTime;
+        const float kick =
+            since >= 0 && since < 0.1 ? 0.04f * static_cast<float>(1 - since / 0.1) : 0;
+        const Vec3 hand{0.13f, -0.12f, 0.6f - kick};
+        auto at = [&](const Vec3& local, const Vec3& size, const Color& c, bool emissive = false) {
+            world_.box(trs(eye + view * (hand + local), view, size), c, emissive);
+        };
+        const float length = 0.14f + 0.015f * static_cast<float>(w->bulletsPerClip % 5);
+        at({0, 0, 0}, {0.045f, 0.06f, length}, {0.32f, 0.33f, 0.36f, 1});
+        at({0, 0.015f, length * 0.5f + 0.06f}, {0.022f, 0.022f, 0.13f}, {0.22f, 0.22f, 0.24f, 1});
+        at({0, -0.06f, -length * 0.25f}, {0.038f, 0.09f, 0.045f}, {0.35f, 0.24f, 0.14f, 1});
+        if (since >= 0 && since < kFlashSeconds) {
+            // A small star of light at the muzzle, turned a little each shot.
+            const Vec3 tip{0, 0.015f, length * 0.5f + 0.14f};
+            const Quat spin =
+                angle_axis(static_cast<float>(w->shotsFired % 4) * 22.5f, Vec3::forward());
+            at(tip, {0.045f, 0.045f, 0.045f}, {1, 0.95f, 0.7f, 1}, true);
+            for (int i = 0; i < 2; ++i) {
+                const Quat r = spin * angle_axis(static_cast<float>(i) * 90.f, Vec3::forward());
+                world_.box(trs(eye + view * (hand + tip), view * r, {0.13f, 0.012f, 0.012f}),
+                           {1, 0.75f, 0.25f, 1}, true);
+            }
+            at(tip + Vec3{0, 0, 0.04f}, {0.02f, 0.02f, 0.1f}, {1, 0.85f, 0.4f, 1}, true);
+        }
+    }
+
+#if HAVE_GW_LEVEL
+    // The blood splash: the effect object comes on (again) at every hit.
+    BloodReactivator* blood = host.find_first<BloodReactivator>();
+    const bool active = blood != nullptr;
+    if (active) {
+        const Vec3 p = blood->object().position();
+        if (!blood_was_active_ || distance(p, blood_at_) > 1e-3f) {
+            blood_started_ = now;
+            blood_at_ = p;
+        }
+    }
+    blood_was_active_ = active;
+    const double t = now - blood_started_;
+    if (t >= 0 && t < kBloodSeconds) {
+        const float tf = static_cast<float>(t);
+        for (int i = 0; i < 24; ++i) {
+            // Fixed directions on a golden-angle spiral: the same splash every time.
+            const float a = static_cast<float>(i) * 2.39996f,
+                        up = 0.2f + 0.8f * static_cast<float>(i % 6) / 6.f;
+            const Vec3 dir{std::cos(a) * (1 - up * 0.5f), up, std::sin(a) * (1 - up * 0.5f)};
+            const float speed = 1.5f + static_cast<float>(i % 4) * 0.6f;
+            const Vec3 p = blood_at_ + dir * (speed * tf) + Vec3{0, -4.9f * tf * tf, 0};
+            const float s = 0.07f * (1 - tf / static_cast<float>(kBloodSeconds)) + 0.02f;
+            world_.box(trs(p, Quat{}, {s, s, s}), {0.55f, 0.02f, 0.02f, 1}, true);
+        }
+    }
+#endif
+}
+
+namespace {
+
+uint32_t mix_hash(uint32_t h) {
+    h ^= h >> 16, h *= 0x7feb352d, h ^= h >> 15, h *= 0x846ca68b, h ^= h >> 16;
+    return h;
+}
+
+uint32_t hash_of(const void* p) {
+    return mix_hash(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(p) >> 4));
+}
+
+// A wide flat slab is ground to walk on.
+bool is_ground(const frontend::SolidBox& b) {
+    const Vec3 e = b.half_extents;
+    return e.x > 4 && e.z > 4 && e.y <= 1;
+}
+
+// Level solids get a look from their shape: the floor, walls, and props in a few colours.
+Color solid_colour(const frontend::SolidBox& b) {
+    const Vec3 e = b.half_extents;
+    if (is_ground(b)) return {0.34f, 0.35f, 0.37f, 1};
+    if (e.y > 1.2f && (e.x < 0.6f || e.z < 0.6f)) return {0.45f, 0.27f, 0.22f, 1};  // walls
+    static constexpr Color props[] = {{0.5f, 0.36f, 0.2f, 1},
+                                      {0.3f, 0.4f, 0.55f, 1},
+                                      {0.7f, 0.6f, 0.15f, 1},
+                                      {0.35f, 0.45f, 0.3f, 1},
+                                      {0.45f, 0.45f, 0.48f, 1}};
+    const auto h = mix_hash(static_cast<uint32_t>(std::lround(b.center.x * 7 + b.center.z * 131)));
+    return props[h % std::size(props)];
+}
+
+Color tinted(const Color& c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
+}
+
+}  // namespace
+
+void ScenePainter::draw_world(Host& host, int fb_w, int fb_h,
+                              const std::optional<CameraOverride>& camera) {
+    frontend::collect_world(host, view_);
+    const frontend::PlayerView& pv = view_.player;
+    const bool have_view = camera || pv.present;
+    Vec3 eye = camera ? camera->position : pv.eye;
+    Quat rot = camera ? camera->rotation : pv.rotation;
+    const float fov = camera ? camera->fov_y : pv.fov.value_or(60.f);
+    const float aspect = static_cast<float>(fb_w) / static_cast<float>(std::max(fb_h, 1));
+    world_.begin(view_from(eye, rot), perspective(fov, aspect, kNear, kFar));
+    figures_ = 0;
+    if (have_view) {
+        for (const frontend::SolidBox& b : view_.solids) {
+            const Color c = solid_colour(b);
+            world_.box(trs(b.center, b.rotation, b.half_extents * 2.f), c);
+            // Paving lines on the ground, so walking shows.
+            const Vec3 e = b.half_extents;
+            if (is_ground(b)) {
+                const float top = b.center.y + e.y + 0.01f;
+                for (float x = b.center.x - e.x + 2; x < b.center.x + e.x; x += 2)
+                    world_.box(trs({x, top, b.center.z}, b.rotation, {0.04f, 0.01f, e.z * 2}),
+                               tinted(c, 0.75f));
+                for (float z = b.center.z - e.z + 2; z < b.center.z + e.z; z += 2)
+                    world_.box(trs({b.center.x, top, z}, b.rotation, {e.x * 2, 0.01f, 0.04f}),
+                               tinted(c, 0.75f));
+            }
+        }
+        const float now = static_cast<float>(host.time());
+        bool first_person = false;
+        for (const frontend::Figure& f : view_.figures) {
+            // The player's own body only when the view is outside it (third person, or another
+            // camera): in first person we look out of its head.
+            if (f.kind == frontend::Figure::Kind::Player) {
+                const Vec3 d = eye - f.position;
+                first_person = std::hypot(d.x, d.z) < std::max(f.radius, 0.3f) + 0.3f;
+                if (first_person) continue;
+            }
+            const uint32_t h = hash_of(f.object);
+            FigureLook look;
+            look.height = f.height > 0.5f ? f.height : 1.8f;
+            look.zombie = f.kind != frontend::Figure::Kind::Player;
+            if (f.kind == frontend::Figure::Kind::Player) {
+                look.skin = {0.85f, 0.7f, 0.55f, 1};
+                look.shirt = {0.2f, 0.35f, 0.2f, 1};
+            } else {
+                static constexpr Color shirts[] = {{0.4f, 0.3f, 0.25f, 1},
+                                                   {0.25f, 0.3f, 0.45f, 1},
+                                                   {0.5f, 0.45f, 0.4f, 1},
+                                                   {0.45f, 0.15f, 0.15f, 1}};
+                look.shirt = f.kind == frontend::Figure::Kind::TrainingZombie
+                                 ? Color{0.8f, 0.45f, 0.1f, 1}
+                                 : shirts[h % std::size(shirts)];
+                look.skin = {0.42f + 0.08f * static_cast<float>((h >> 8) % 3), 0.58f, 0.38f, 1};
+            }
+            Motion m = f.dead ? Motion::Die : motion_from_state(f.anim_state);
+            // Die plays once: its normalised time is how far the fall has gone. Attacks swing
+            // once per pass of their clip; walks cycle on the clock, each figure out of step.
+            const float progress =
+                f.anim_state.empty() || motion_from_state(f.anim_state) != Motion::Die
+                    ? 1.f
+                    : f.anim_time;
+            const float t = m == Motion::Attack ? f.anim_time * 0.5f
+                                                : now + static_cast<float>(h % 1000) * 0.01f;
+            const Mat4 root = trs(f.position, angle_axis(f.yaw, Vec3::up()), Vec3::one());
+            world_.figure(root, pose_figure(m, t, progress, look));
+            // A hurt zombie shows how much it has left over its head.
+            if (!f.dead && f.health < 0.999f && f.kind != frontend::Figure::Kind::Player) {
+                const Vec3 over = f.position + Vec3{0, look.height + 0.25f, 0};
+                const Quat face = rot;
+                world_.box(trs(over, face, {0.62f, 0.08f, 0.01f}), {0.1f, 0.1f, 0.1f, 1}, true);
+                world_.box(trs(over + face * Vec3{-0.3f * (1 - f.health), 0, -0.01f}, face,
+                               {0.6f * f.health, 0.06f, 0.01f}),
+                           {0.9f, 0.15f, 0.1f, 1}, true);
+            }
+            ++figures_;
+        }
+        // Where the player is sent: a ring of light on the ground and a beam that pulses.
+        for (const frontend::Marker& m : view_.markers) {
+            const float r = std::max(m.radius, 0.5f);
+            const float pulse = 0.75f + 0.25f * std::sin(now * 4.f);
+            const Color glow{0.3f * pulse, 1.f * pulse, 0.5f * pulse, 1};
+            // On the top of whatever solid is under it (the sphere may reach into the floor).
+            float floor_y = m.center.y - r;
+            for (const frontend::SolidBox& b : view_.solids) {
+                const float top = b.center.y + b.half_extents.y;
+                if (std::fabs(m.center.x - b.center.x) <= b.half_extents.x &&
+                    std::fabs(m.center.z - b.center.z) <= b.half_extents.z && top <= m.center.y)
+                    floor_y = std::max(floor_y, top);
+            }
+            const Vec3 ground{m.center.x, floor_y + 0.03f, m.center.z};
+            for (int i = 0; i < 16; ++i) {
+                const float a = static_cast<float>(i) * (360.f / 16.f);
+                const Quat turn = angle_axis(a, Vec3::up());
+                world_.box(trs(ground + turn * Vec3{0, 0, r}, turn, {r * 0.4f, 0.04f, 0.08f}), glow,
+                           true);
+            }
+            world_.box(trs(ground + Vec3{0, 1.5f, 0}, Quat{}, {0.08f, 3.f, 0.08f}), glow, true);
+        }
+        draw_effects(host, eye, rot, first_person);
+    }
+    world_.end(fb_w, fb_h);
+}
+
+void ScenePainter::set_pointer(std::optional<Vec2> pixel) {
+    pointer_ = pixel;
+}
+
+void ScenePainter::draw_widgets(Host& host, int fb_w, int fb_h) {
+    UiService& ui = host.service<UiService>();
+    canvas_.begin(fb_w, fb_h, ui.canvas_size());
+    frontend::collect_widgets(host, widgets_view_);
+    widgets_ = widgets_view_.size();
+    const std::optional<Vec2> pointer =
+        pointer_ ? std::optional<Vec2>(canvas_.to_canvas(*pointer_)) : std::nullopt;
+    const frontend::WidgetView* hovered =
+        pointer ? frontend::widget_at(widgets_view_, *pointer) : nullptr;
+    // Under the game's screens: the pain flash over the 3D view, and the framework's own readout
+    // of the rounds in the clip and in reserve.
+    const frontend::HudFacts& hud = view_.hud;
+    if (hud.in_level && !hud.weapon.empty() && !hud.dead) {
+        std::string ammo = hud.reloading
+                               ? std::string("reloading")
+                               : std::to_string(hud.clip) + " / " + std::to_string(hud.reserve);
+        canvas_.text({40, 30, 380, 60}, std::string(hud.weapon), 28, {1, 1, 1, 0.8f});
+        canvas_.text({40, 85, 380, 80}, ammo, 52, {1, 0.95f, 0.8f, 1}, true);
+    }
+    if (FPSPlayer* p = player_of(host)) {
+        const double since = host.time() - p->lastDamageTime;
+        if (p->lastDamageTime >= 0 && since >= 0 && since < kPainSeconds) {
+            const Vec2 canvas = ui.canvas_size();
+            canvas_.solid({0, 0, canvas.x, canvas.y},
+                          {0.8f, 0, 0, 0.35f * static_cast<float>(1 - since / kPainSeconds)});
+        }
+    }
+    for (const frontend::WidgetView& w : widgets_view_) {
+        if (w.button && !saw_pause_button_ && w.clickable())
+            for (const Binding& b : w.button->bindings())
+                saw_pause_button_ = saw_pause_button_ || b.op == "Pause_btn_click";
+        if (w.image) {
+            Color c = w.image->color();
+            const bool pressable = w.button || w.toggle;
+            if (pressable && !w.clickable()) {
+                c = {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a * 0.6f};  // not interactable
+            } else if (&w == hovered) {
+                c = {std::min(c.r * 1.15f, 1.f), std::min(c.g * 1.15f, 1.f),
+                     std::min(c.b * 1.15f, 1.f), c.a};
+            }
+            if (w.toggle && !w.toggle->is_on()) c = {c.r * 0.7f, c.g * 0.7f, c.b * 0.7f, c.a};
+            const Sprite& s = w.image->sprite();
+            if (s.empty())
+                canvas_.solid(w.rect, c);  // an image without a picture is a plain panel
+            else
+                canvas_.picture(w.rect, s.name, c, w.image->fill_amount(),
+                                w.image->preserve_aspect(),
+                                ui.picture_size(s.name).value_or(Vec2{}));
+        }
+        if (w.text) {
+            // Texts get no alignment from the scenes: a box several lines tall is a paragraph
+            // (dialog lines type out from its top left), anything else a centred label.
+            const int size = w.text->font_size();
+            const auto place = w.rect.height >= 2.5f * static_cast<float>(size)
+                                   ? CanvasRenderer::TextPlace::Paragraph
+                                   : CanvasRenderer::TextPlace::Centred;
+            canvas_.text(w.rect, w.text->text(), size, w.text->color(), size >= 48, place);
+        }
+    }
+    canvas_.end();
+}
+
+bool ScenePainter::press_at(Vec2 pixel) {
+    // The widgets of the frame on screen: what the player saw is what they pressed.
+    const frontend::WidgetView* w = frontend::widget_at(widgets_view_, canvas_.to_canvas(pixel));
+    if (!w) return false;
+    frontend::press(*w);
+    return true;
+}
+
+}  // namespace gw::play
