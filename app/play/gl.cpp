@@ -7,18 +7,25 @@ namespace gw::play {
 
 namespace {
 
+// Throws with the driver's log when a shader did not compile or a program did not link.
+template <class GetStatus, class GetLog, class Delete>
+void require(GLuint object, GLenum status, GetStatus get_status, GetLog get_log, Delete remove,
+             const std::string& what) {
+    GLint ok = 0;
+    get_status(object, status, &ok);
+    if (ok) return;
+    char log[2048] = {};
+    get_log(object, sizeof log, nullptr, log);
+    remove(object);
+    throw std::runtime_error(what + ": " + log);
+}
+
 GLuint compile(GLenum kind, const char* name, const char* source) {
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 1, &source, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        glDeleteShader(s);
-        throw std::runtime_error(std::string("shader ") + name + " does not compile: " + log);
-    }
+    require(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader,
+            std::string("shader ") + name + " does not compile");
     return s;
 }
 
@@ -33,14 +40,8 @@ GLuint build_program(const char* name, const char* vertex_source, const char* fr
     glLinkProgram(p);
     glDeleteShader(vs);
     glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        glDeleteProgram(p);
-        throw std::runtime_error(std::string("shader ") + name + " does not link: " + log);
-    }
+    require(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram,
+            std::string("shader ") + name + " does not link");
     return p;
 }
 

@@ -2,15 +2,8 @@
 # A scripted run from a fresh data folder: after the splash the home screen asks for consent;
 # the agree button is pressed, then the home screen's play button (bound to Play_btn_click), and
 # after the loading routine the active scene is "LevelSelection".
-set -u
-gw="$1" check="$2" assets="$3" out="$4"
-command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is missing (install xvfb)"; exit 77; }
-rm -rf "$out" && mkdir -p "$out"
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-# Sanitizer builds: the system libraries' own leaks are not ours.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-xvfb-run -a -s "-screen 0 1280x720x24" \
-    "$gw" --assets "$assets" play --data-dir "$out/data" --width 1280 --height 720 \
+source "$(dirname "$0")/under_xvfb.sh"
+play_under_xvfb \
     --click /Canvas/PrivacyPolicyPanel/Window/AgreeButton@4.2 --click Play_btn_click@5.5 \
     --screenshot 4.0 "$out/consent.png" --frames 500 --log >"$out/stdout" 2>"$out/stderr"
 rc=$?

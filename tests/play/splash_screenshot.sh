@@ -2,15 +2,8 @@
 # gravewick play from a fresh data folder, under Xvfb with the software OpenGL driver: the frame
 # at 2.5 s is the splash with its logo grown in, a real picture (many colours) whose logo area
 # differs from the background around it.
-set -u
-gw="$1" check="$2" assets="$3" out="$4"
-command -v xvfb-run >/dev/null || { echo "SKIP: xvfb-run is missing (install xvfb)"; exit 77; }
-rm -rf "$out" && mkdir -p "$out"
-export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-# Sanitizer builds: the system libraries' own leaks are not ours.
-export LSAN_OPTIONS="suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
-xvfb-run -a -s "-screen 0 1280x720x24" \
-    "$gw" --assets "$assets" play --data-dir "$out/data" --width 1280 --height 720 \
+source "$(dirname "$0")/under_xvfb.sh"
+play_under_xvfb \
     --screenshot 2.5 "$out/splash.png" --frames 160 >"$out/stdout" 2>"$out/stderr"
 rc=$?
 cat "$out/stdout" "$out/stderr"
