@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/animator.hpp"
+#include "platform/app/camera.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/mouse_look.hpp"
 #include "platform/fps/weapon.hpp"
@@ -214,6 +215,8 @@ void collect_world(Host& host, WorldView& out) {
                  any_gone(out.meshes_) || any_gone(out.places_);
     for (const auto& z : out.zombies_)
         stale = stale || (!z.mutent.valid() && !z.training.valid());
+    for (const auto& k : out.characters_)
+        stale = stale || !k.capsule.valid();
     if (stale) {
         out.components_seen_ = host.components().size();
         out.scene_ = host.active_scene();
@@ -221,6 +224,7 @@ void collect_world(Host& host, WorldView& out) {
         out.boxes_.clear();
         out.meshes_.clear();
         out.places_.clear();
+        out.characters_.clear();
         out.player_ = {};
         for (Component* c : host.components()) {
             if (c->destroyed()) continue;
@@ -238,6 +242,13 @@ void collect_world(Host& host, WorldView& out) {
                      {},
                      Ref<CapsuleCollider>(z->object().get_component<CapsuleCollider>()),
                      Ref<Animator>(find_body_animator(z->object()))});
+            } else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
+                // A body with a capsule that is neither the player nor a zombie.
+                const Object& o = k->object();
+                if (!k->isTrigger && !o.get_component<FPSPlayer>() && !o.get_component<Mutent>() &&
+                    !o.get_component<TutorialMutent>())
+                    out.characters_.push_back(
+                        {Ref<CapsuleCollider>(k), Ref<Animator>(find_body_animator(o))});
             } else if (auto* e = dynamic_cast<TrrigerEvents*>(c)) {
                 if (auto* s = e->object().get_component<SphereCollider>(); s && s->isTrigger)
                     out.places_.emplace_back(s);
@@ -325,7 +336,18 @@ void collect_world(Host& host, WorldView& out) {
             out.figures.push_back(f);
         }
     }
+    for (const auto& k : out.characters_)
+        if (const CapsuleCollider* capsule = k.capsule.get();
+            capsule && capsule->is_active_and_enabled())
+            out.figures.push_back(
+                figure(Figure::Kind::Character, capsule->object(), capsule, k.animator.get()));
 #endif
+
+    // --- the scene's camera ---
+    out.camera.reset();
+    if (const Camera* cam = host.find_first<Camera>())
+        out.camera =
+            CameraView{cam->object().position(), cam->object().rotation(), cam->fieldOfView};
 
     // --- the player's view ---
     out.player = {};

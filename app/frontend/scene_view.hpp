@@ -17,6 +17,7 @@ namespace gw {
 class Animator;
 class BoxCollider;
 class Button;
+class Camera;
 class CapsuleCollider;
 class FPSPlayer;
 class Host;
@@ -93,7 +94,8 @@ struct SolidBox {
 };
 
 struct Figure {
-    enum class Kind { Player, Zombie, TrainingZombie };
+    // Character: a body that is neither the player nor a zombie (a cutscene's actors).
+    enum class Kind { Player, Zombie, TrainingZombie, Character };
     Kind kind = Kind::Zombie;
     Object* object = nullptr;
     Vec3 position;     // feet
@@ -111,6 +113,13 @@ struct Figure {
 struct Marker {
     Vec3 center;
     float radius = 0;
+};
+
+// The scene's camera: the first enabled Camera component (a cutscene's, the player's).
+struct CameraView {
+    Vec3 eye;
+    Quat rotation;   // looking along its +z
+    float fov = 60;  // vertical, degrees
 };
 
 struct PlayerView {
@@ -142,6 +151,7 @@ class WorldView {
     std::vector<Figure> figures;  // the player first (when there is one), then the zombies
     std::vector<Marker> markers;
     PlayerView player;
+    std::optional<CameraView> camera;
     HudFacts hud;
     std::size_t live_zombies = 0;
 
@@ -153,6 +163,11 @@ class WorldView {
         Ref<CapsuleCollider> capsule;
         Ref<Animator> animator;
     };
+    struct Character {
+        Ref<CapsuleCollider> capsule;
+        Ref<Animator> animator;
+    };
+    std::vector<Character> characters_;
     std::vector<Zombie> zombies_;
     std::vector<Ref<BoxCollider>> boxes_;
     std::vector<Ref<MeshCollider>> meshes_;

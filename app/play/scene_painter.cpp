@@ -160,10 +160,12 @@ void ScenePainter::draw_world(Host& host, int fb_w, int fb_h,
                               const std::optional<CameraOverride>& camera) {
     frontend::collect_world(host, view_);
     const frontend::PlayerView& pv = view_.player;
-    const bool have_view = camera || pv.present;
-    Vec3 eye = camera ? camera->position : pv.eye;
-    Quat rot = camera ? camera->rotation : pv.rotation;
-    const float fov = camera ? camera->fov_y : pv.fov.value_or(60.f);
+    // A camera given on the command line, else the scene's camera, else the player's eyes.
+    const std::optional<frontend::CameraView>& scene_cam = view_.camera;
+    const bool have_view = camera || scene_cam || pv.present;
+    Vec3 eye = camera ? camera->position : scene_cam ? scene_cam->eye : pv.eye;
+    Quat rot = camera ? camera->rotation : scene_cam ? scene_cam->rotation : pv.rotation;
+    const float fov = camera ? camera->fov_y : scene_cam ? scene_cam->fov : pv.fov.value_or(60.f);
     const float aspect = static_cast<float>(fb_w) / static_cast<float>(std::max(fb_h, 1));
     world_.begin(view_from(eye, rot), perspective(fov, aspect, kNear, kFar));
     figures_ = 0;
@@ -196,10 +198,16 @@ void ScenePainter::draw_world(Host& host, int fb_w, int fb_h,
             const uint32_t h = hash_of(f.object);
             FigureLook look;
             look.height = f.height > 0.5f ? f.height : 1.8f;
-            look.zombie = f.kind != frontend::Figure::Kind::Player;
+            look.zombie = f.kind == frontend::Figure::Kind::Zombie ||
+                          f.kind == frontend::Figure::Kind::TrainingZombie;
             if (f.kind == frontend::Figure::Kind::Player) {
                 look.skin = {0.85f, 0.7f, 0.55f, 1};
                 look.shirt = {0.2f, 0.35f, 0.2f, 1};
+            } else if (f.kind == frontend::Figure::Kind::Character) {
+                static constexpr Color coats[] = {
+                    {0.55f, 0.2f, 0.25f, 1}, {0.2f, 0.4f, 0.6f, 1}, {0.45f, 0.4f, 0.2f, 1}};
+                look.skin = {0.88f, 0.72f, 0.58f, 1};
+                look.shirt = coats[h % std::size(coats)];
             } else {
                 static constexpr Color shirts[] = {{0.4f, 0.3f, 0.25f, 1},
                                                    {0.25f, 0.3f, 0.45f, 1},
@@ -222,7 +230,7 @@ void ScenePainter::draw_world(Host& host, int fb_w, int fb_h,
             const Mat4 root = trs(f.position, angle_axis(f.yaw, Vec3::up()), Vec3::one());
             world_.figure(root, pose_figure(m, t, progress, look));
             // A hurt zombie shows how much it has left over its head.
-            if (!f.dead && f.health < 0.999f && f.kind != frontend::Figure::Kind::Player) {
+            if (!f.dead && f.health < 0.999f && look.zombie) {
                 const Vec3 over = f.position + Vec3{0, look.height + 0.25f, 0};
                 const Quat face = rot;
                 world_.box(trs(over, face, {0.62f, 0.08f, 0.01f}), {0.1f, 0.1f, 0.1f, 1}, true);

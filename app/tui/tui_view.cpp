@@ -312,7 +312,9 @@ void draw_map(Grid& grid, int x0, int y0, int w, int h, const frontend::WorldVie
     // The dead under the living, the player on top.
     for (int pass = 0; pass < 2; ++pass)
         for (const auto& f : world.figures) {
-            if (f.kind == frontend::Figure::Kind::Player || f.dead != (pass == 0)) continue;
+            const bool zombie = f.kind == frontend::Figure::Kind::Zombie ||
+                                f.kind == frontend::Figure::Kind::TrainingZombie;
+            if (!zombie || f.dead != (pass == 0)) continue;
             const int c = col_of(f.position.x), r = row_of(f.position.z);
             if (in(c, r))
                 grid.set(x0 + c, y0 + r, f.dead ? g.dead : g.zombie,

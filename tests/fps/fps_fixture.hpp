@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/app/input_state.hpp"
+#include "platform/app/types.hpp"
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/fps_walker.hpp"
@@ -36,6 +37,7 @@ struct DieProbe : Component {
 };
 
 inline void register_fps_test_types(TypeRegistry& r) {
+    register_app_types(r);
     register_physics_types(r);
     register_nav_types(r);
     register_fps_types(r);

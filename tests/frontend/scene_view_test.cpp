@@ -156,6 +156,33 @@ TEST_F(SceneViewTest, LevelWorldHasWallsPlayerAndZombies) {
     EXPECT_NEAR(std::fmod(world.player.yaw - world.figures.front().yaw + 720.f, 360.f), 0, 1);
 }
 
+TEST_F(SceneViewTest, ACutsceneIsSeenThroughItsChaptersCameraWithItsActors) {
+    launch("CutScenes");
+    WorldView world;
+    collect_world(host(), world);
+    EXPECT_FALSE(world.player.present) << "no player in a cutscene";
+    ASSERT_TRUE(world.camera);
+    Object* cam = host().find_path("/Chapters/CutScene_0/Camera");
+    ASSERT_NE(cam, nullptr);
+    EXPECT_FLOAT_EQ(world.camera->eye.x, cam->position().x);
+    EXPECT_FLOAT_EQ(world.camera->fov, 50);
+    // The two actors of chapter 0 only: the other chapters' sets are inactive.
+    std::vector<std::string> actors;
+    for (const Figure& f : world.figures) {
+        EXPECT_EQ(f.kind, Figure::Kind::Character);
+        actors.push_back(f.object->path());
+    }
+    EXPECT_EQ(actors, (std::vector<std::string>{"/Chapters/CutScene_0/Mother",
+                                                "/Chapters/CutScene_0/Daughter"}));
+    EXPECT_FALSE(world.solids.empty()) << "the chapter's set";
+
+    // A camera cut moves the view with it.
+    const Vec3 before = world.camera->eye;
+    cam->set_local_position(cam->local_position() + Vec3{0, 0, 1});
+    collect_world(host(), world);
+    EXPECT_NEAR(world.camera->eye.z - before.z, 1, 1e-4);
+}
+
 TEST_F(SceneViewTest, MeshCollidersGiveTheirBoxesAndTriangleBounds) {
     launch("Splash");
     Object& o = host().create_object("Ramp");

@@ -1,5 +1,6 @@
 #include "platform/app/types.hpp"
 
+#include "platform/app/camera.hpp"
 #include "platform/app/input_state.hpp"
 
 namespace gw {
@@ -20,6 +21,7 @@ void register_app_types(TypeRegistry& r) {
                                                {"Grenade", B::Grenade},
                                                {"Melee", B::Melee},
                                                {"CameraToggle", B::CameraToggle}});
+    r.reflect_component<Camera>("Camera");
 }
 
 }  // namespace gw
