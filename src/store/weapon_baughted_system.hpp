@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data/checked.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
@@ -20,12 +21,14 @@
 namespace gw::KorvCustomization {
 
 // Scale added or taken per frame by the gun switch animation. [Limits: 0 < step]
-struct ScaleStep {
-    float value = 0.1f;
-    constexpr ScaleStep() = default;
-    constexpr ScaleStep(float v) : value(v) {}
-    constexpr operator float() const { return value; }
+struct ScaleStepRule {
+    static constexpr float fallback = 0.1f;
+    static bool ok(float f) { return f > 0.f; }
+    static std::string problem(const Json&, float f) {
+        return "the switch animation's scale step must be above 0, got " + std::to_string(f);
+    }
 };
+using ScaleStep = CheckedFloat<ScaleStepRule>;
 
 class WeaponBaughtedSystem : public Component, public GunTableUser {
   public:
@@ -102,22 +105,3 @@ class WeaponBaughtedSystem : public Component, public GunTableUser {
 };
 
 }  // namespace gw::KorvCustomization
-
-namespace gw {
-
-template <>
-struct Codec<KorvCustomization::ScaleStep> {
-    static void read(const Json& j, KorvCustomization::ScaleStep& v, ReadContext& cx) {
-        float f = 0;
-        Codec<float>::read(j, f, cx);
-        if (!(f > 0.f))
-            cx.fail("the switch animation's scale step must be above 0, got " + std::to_string(f));
-        v = f;
-    }
-    static Json write(const KorvCustomization::ScaleStep& v, const WriteContext& cx) {
-        return Codec<float>::write(v.value, cx);
-    }
-    static void remap(KorvCustomization::ScaleStep&, const RemapContext&) {}
-};
-
-}  // namespace gw

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/data/checked.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/host/component.hpp"
 #include "platform/tween/easing.hpp"
@@ -14,28 +15,14 @@
 namespace gw {
 
 // A tween length read from a scene file. [Limits: 0 <= seconds, finite]
-struct TweenSeconds {
-    float value = 0;
-    constexpr TweenSeconds() = default;
-    constexpr TweenSeconds(float v) : value(v) {}
-    constexpr operator float() const { return value; }
-};
-
-template <>
-struct Codec<TweenSeconds> {
-    static void read(const Json& j, TweenSeconds& v, ReadContext& cx) {
-        float f = 0;
-        Codec<float>::read(j, f, cx);
-        if (!(f >= 0.f) || !std::isfinite(f))
-            cx.fail("a tween length must be a finite number of seconds, 0 or more, got " +
-                    j.dump());
-        v = f;
+struct TweenSecondsRule {
+    static constexpr float fallback = 0;
+    static bool ok(float f) { return f >= 0.f && std::isfinite(f); }
+    static std::string problem(const Json& given, float) {
+        return "a tween length must be a finite number of seconds, 0 or more, got " + given.dump();
     }
-    static Json write(const TweenSeconds& v, const WriteContext& cx) {
-        return Codec<float>::write(v.value, cx);
-    }
-    static void remap(TweenSeconds&, const RemapContext&) {}
 };
+using TweenSeconds = CheckedFloat<TweenSecondsRule>;
 
 class CoustomScaleEffect : public Component {
   public:

@@ -3,31 +3,21 @@
 // camera in the scene is the one in use; a cutscene's inactive cameras wait their turn.
 #pragma once
 
+#include "platform/data/checked.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/host/component.hpp"
 
 namespace gw {
 
 // Degrees of a field of view read from a scene file: above 0 and below 180.
-struct FieldOfView {
-    float value = 60.f;
-    constexpr FieldOfView() = default;
-    constexpr FieldOfView(float v) : value(v) {}
-    constexpr operator float() const { return value; }
-};
-
-template <>
-struct Codec<FieldOfView> {
-    static void read(const Json& j, FieldOfView& v, ReadContext& cx) {
-        float f = 0;
-        Codec<float>::read(j, f, cx);
-        if (!(f > 0.f && f < 180.f))
-            cx.fail("a field of view is above 0 and below 180 degrees, got " + std::to_string(f));
-        v = f;
+struct FieldOfViewRule {
+    static constexpr float fallback = 60;
+    static bool ok(float f) { return f > 0.f && f < 180.f; }
+    static std::string problem(const Json&, float f) {
+        return "a field of view is above 0 and below 180 degrees, got " + std::to_string(f);
     }
-    static Json write(const FieldOfView& v, const WriteContext&) { return v.value; }
-    static void remap(FieldOfView&, const RemapContext&) {}
 };
+using FieldOfView = CheckedFloat<FieldOfViewRule>;
 
 class Camera : public Component {
   public:

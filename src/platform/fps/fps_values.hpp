@@ -4,29 +4,18 @@
 
 #include <cmath>
 
+#include "platform/data/checked.hpp"
 #include "platform/data/registry.hpp"
 
 namespace gw {
 
-struct AtLeastZero {
-    float value = 0;
-    constexpr AtLeastZero() = default;
-    constexpr AtLeastZero(float v) : value(v) {}
-    constexpr operator float() const { return value; }
-};
-
-template <>
-struct Codec<AtLeastZero> {
-    static void read(const Json& j, AtLeastZero& v, ReadContext& cx) {
-        float f = 0;
-        Codec<float>::read(j, f, cx);
-        if (!std::isfinite(f) || f < 0) cx.fail("must be a number of 0 or more, got " + j.dump());
-        v = f;
+struct AtLeastZeroRule {
+    static constexpr float fallback = 0;
+    static bool ok(float f) { return std::isfinite(f) && f >= 0; }
+    static std::string problem(const Json& given, float) {
+        return "must be a number of 0 or more, got " + given.dump();
     }
-    static Json write(const AtLeastZero& v, const WriteContext& cx) {
-        return Codec<float>::write(v.value, cx);
-    }
-    static void remap(AtLeastZero&, const RemapContext&) {}
 };
+using AtLeastZero = CheckedFloat<AtLeastZeroRule>;
 
 }  // namespace gw

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/data/checked.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/host/component.hpp"
 #include "platform/host/math.hpp"
@@ -17,12 +18,14 @@ namespace gw {
 class PhysicsWorld;
 
 // A length read from a scene file: radius, height. Never negative.
-struct ColliderLength {
-    float value = 0;
-    constexpr ColliderLength() = default;
-    constexpr ColliderLength(float v) : value(v) {}
-    constexpr operator float() const { return value; }
+struct ColliderLengthRule {
+    static constexpr float fallback = 0;
+    static bool ok(float f) { return std::isfinite(f) && f >= 0; }
+    static std::string problem(const Json& given, float) {
+        return "must be a length of 0 or more, got " + given.dump();
+    }
 };
+using ColliderLength = CheckedFloat<ColliderLengthRule>;
 
 // Edge lengths of a box, each never negative.
 struct ColliderSize : Vec3 {
@@ -83,20 +86,6 @@ class Collider : public Component {
 };
 
 // A length must be finite and 0 or more; a scene file that says otherwise does not load.
-template <>
-struct Codec<ColliderLength> {
-    static void read(const Json& j, ColliderLength& v, ReadContext& cx) {
-        float f = 0;
-        Codec<float>::read(j, f, cx);
-        if (!std::isfinite(f) || f < 0) cx.fail("must be a length of 0 or more, got " + j.dump());
-        v = f;
-    }
-    static Json write(const ColliderLength& v, const WriteContext& cx) {
-        return Codec<float>::write(v.value, cx);
-    }
-    static void remap(ColliderLength&, const RemapContext&) {}
-};
-
 template <>
 struct Codec<ColliderSize> {
     static void read(const Json& j, ColliderSize& v, ReadContext& cx) {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/data/checked.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/host/component.hpp"
 #include "platform/host/math.hpp"
@@ -12,27 +13,14 @@
 namespace gw {
 
 // A fill amount read from a scene file. [Limits: 0 <= fill <= 1]
-struct FillAmount {
-    float value = 1;
-    constexpr FillAmount() = default;
-    constexpr FillAmount(float v) : value(v) {}
-    constexpr operator float() const { return value; }
-};
-
-template <>
-struct Codec<FillAmount> {
-    static void read(const Json& j, FillAmount& v, ReadContext& cx) {
-        float f = 0;
-        Codec<float>::read(j, f, cx);
-        if (!(f >= 0.f && f <= 1.f))
-            cx.fail("a fill amount must be within 0..1, got " + std::to_string(f));
-        v = f;
+struct FillAmountRule {
+    static constexpr float fallback = 1;
+    static bool ok(float f) { return f >= 0.f && f <= 1.f; }
+    static std::string problem(const Json&, float f) {
+        return "a fill amount must be within 0..1, got " + std::to_string(f);
     }
-    static Json write(const FillAmount& v, const WriteContext& cx) {
-        return Codec<float>::write(v.value, cx);
-    }
-    static void remap(FillAmount&, const RemapContext&) {}
 };
+using FillAmount = CheckedFloat<FillAmountRule>;
 
 enum class NativeSizeStatus {
     Done,            // the screen element now has the picture's size

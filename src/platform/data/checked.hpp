@@ -1,0 +1,41 @@
+// A float setting that a scene file must give within a rule (a length is never negative, a fill
+// amount stays in 0..1); code may still assign it freely. The rule names the default, the check
+// and the load error:
+//
+//   struct FillRule {
+//       static constexpr float fallback = 1;
+//       static bool ok(float f) { return f >= 0 && f <= 1; }
+//       static std::string problem(const Json& given, float f);  // the whole message
+//   };
+//   using FillAmount = CheckedFloat<FillRule>;
+#pragma once
+
+#include <string>
+
+#include "platform/data/registry.hpp"
+
+namespace gw {
+
+template <class Rule>
+struct CheckedFloat {
+    float value = Rule::fallback;
+    constexpr CheckedFloat() = default;
+    constexpr CheckedFloat(float v) : value(v) {}
+    constexpr operator float() const { return value; }
+};
+
+template <class Rule>
+struct Codec<CheckedFloat<Rule>> {
+    static void read(const Json& j, CheckedFloat<Rule>& v, ReadContext& cx) {
+        float f = 0;
+        Codec<float>::read(j, f, cx);
+        if (!Rule::ok(f)) cx.fail(Rule::problem(j, f));
+        v = f;
+    }
+    static Json write(const CheckedFloat<Rule>& v, const WriteContext& cx) {
+        return Codec<float>::write(v.value, cx);
+    }
+    static void remap(CheckedFloat<Rule>&, const RemapContext&) {}
+};
+
+}  // namespace gw
