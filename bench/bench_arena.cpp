@@ -38,6 +38,7 @@
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 //
+#include "arena_mesh.hpp"
 #include "bench_arena.hpp"
 #include "platform/host/host.hpp"
 #include "platform/nav/nav_mesh_geometry.hpp"
@@ -273,19 +274,7 @@ struct RawArena {
     }
 
     void build_mesh() {
-        mesh_host.create_object("Nav").add_component<NavMeshSurface>().set_settings(in.bake);
-        Object& floor = mesh_host.create_object("Floor");
-        floor.set_position({(in.floor_min.x + in.floor_max.x) / 2, in.floor_min.y - 0.05f,
-                            (in.floor_min.z + in.floor_max.z) / 2});
-        floor.add_component<NavMeshGeometry>().set_box(
-            {}, {in.floor_max.x - in.floor_min.x, 0.1f, in.floor_max.z - in.floor_min.z});
-        for (const ArenaBox& b : in.boxes) {
-            Object& o = mesh_host.create_object("Box");
-            o.set_position(b.centre);
-            auto& g = o.add_component<NavMeshGeometry>();
-            g.set_box({}, b.half_extents * 2.f);
-            g.set_walkable(false);
-        }
+        add_arena_navmesh(mesh_host, in);
         mesh_nav.ensure_ready();
     }
     void add_static(const Vec3& half, const Vec3& at) {

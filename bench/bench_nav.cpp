@@ -25,9 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <vector>
 
@@ -35,6 +33,8 @@
 #include "platform/nav/nav_mesh_geometry.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"
+//
+#include "arena_mesh.hpp"
 
 namespace gw {
 namespace {
@@ -44,51 +44,10 @@ constexpr int kWarmupFrames = 60;
 constexpr int kMeasuredFrames = 600;
 constexpr float kArrive = 0.5f;
 
-struct Box {
-    Vec3 centre, half;
-};
-
-struct ArenaData {
-    NavBakeSettings bake;
-    Vec3 floor_min, floor_max;
-    std::vector<Box> boxes;
-    std::vector<Vec3> waypoints, spawns;
-    float speed = 2, acceleration = 8, radius = 0.4f, height = 1.8f;
-};
-
-Vec3 vec3(const nlohmann::json& j) {
-    return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()};
-}
-
-const ArenaData& arena() {
-    static const ArenaData data = [] {
+const ArenaInputs& arena() {
+    static const ArenaInputs data = [] {
         const char* env = std::getenv("GW_ARENA");
-        std::ifstream in(env ? env : GW_ARENA_FILE);
-        if (!in)
-            throw std::runtime_error(std::string("cannot open ") + (env ? env : GW_ARENA_FILE));
-        nlohmann::json j = nlohmann::json::parse(in);
-        ArenaData a;
-        const auto& bake = j["navmesh_bake"];
-        a.bake.cell_size = bake["cell_size"];
-        a.bake.cell_height = bake["cell_height"];
-        a.bake.agent_radius = bake["agent_radius"];
-        a.bake.agent_height = bake["agent_height"];
-        a.bake.agent_max_climb = bake["agent_max_climb"];
-        const auto& f = j["arena"]["floor"];
-        a.floor_min = {f["x"][0].get<float>(), f["y"].get<float>(), f["z"][0].get<float>()};
-        a.floor_max = {f["x"][1].get<float>(), f["y"].get<float>(), f["z"][1].get<float>()};
-        for (const auto& b : j["arena"]["boxes"])
-            a.boxes.push_back({vec3(b["centre"]), vec3(b["half_extents"])});
-        for (const auto& w : j["waypoints"])
-            a.waypoints.push_back(vec3(w));
-        for (const auto& s : j["spawns"])
-            a.spawns.push_back(vec3(s));
-        const auto& z = j["zombies"];
-        a.speed = z["speed"];
-        a.acceleration = z["acceleration"];
-        a.radius = z["radius"];
-        a.height = z["height"];
-        return a;
+        return read_arena(env ? env : GW_ARENA_FILE);
     }();
     return data;
 }
@@ -121,21 +80,9 @@ struct OurArena {
     long handed_out = 0;
 
     explicit OurArena(int n) {
-        const ArenaData& a = arena();
+        const ArenaInputs& a = arena();
         nav.configure({.initial_capacity = std::max(n, 1)});
-        host.create_object("Nav").add_component<NavMeshSurface>().set_settings(a.bake);
-        Object& floor = host.create_object("Floor");
-        floor.set_position({(a.floor_min.x + a.floor_max.x) / 2, a.floor_min.y - 0.05f,
-                            (a.floor_min.z + a.floor_max.z) / 2});
-        floor.add_component<NavMeshGeometry>().set_box(
-            {}, {a.floor_max.x - a.floor_min.x, 0.1f, a.floor_max.z - a.floor_min.z});
-        for (const Box& b : a.boxes) {
-            Object& o = host.create_object("Box");
-            o.set_position(b.centre);
-            auto& g = o.add_component<NavMeshGeometry>();
-            g.set_box({}, b.half * 2.f);
-            g.set_walkable(false);
-        }
+        add_arena_navmesh(host, a);
         for (int i = 0; i < n; ++i) {
             Object& o = host.create_unawake("Zombie");
             o.set_position(a.spawns[static_cast<std::size_t>(i)]);
@@ -168,7 +115,7 @@ struct RawArena {
     long handed_out = 0;
 
     explicit RawArena(int n) {
-        const ArenaData& a = arena();
+        const ArenaInputs& a = arena();
         dtNavMesh* mesh = mesh_owner.nav.detour_mesh();
         if (!mesh) throw std::runtime_error("no navmesh");
         query->init(mesh, 2048);
@@ -215,7 +162,7 @@ struct RawArena {
     }
 
     void frame() {
-        const ArenaData& a = arena();
+        const ArenaInputs& a = arena();
         const float ext[3] = {1.f, 2.f, 1.f};
         const int n = static_cast<int>(next.size());
         for (int i = 0; i < n; ++i) {
