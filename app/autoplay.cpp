@@ -1022,8 +1022,7 @@ void Bot::game_play() {
         if (f_.story)
             if (ChapterGoal* g = host_.find_first<ChapterGoal>();
                 g && g->kind == ChapterGoalKind::ReachPlace && !g->met())
-                if (const Json at = state_of(reg_, *g, "targetPosition"); at.size() == 3)
-                    dest = Vec3{at[0].get<float>(), at[1].get<float>(), at[2].get<float>()};
+                dest = g->target_position();
         if (!dest && goal) dest = goal->object().position();
         if (dest) {
             // Walk the navigation mesh towards it, corner by corner.
