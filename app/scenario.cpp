@@ -457,6 +457,8 @@ void Run::do_set(std::size_t i, const Json& step) {
             }
             void* self = nullptr;
             if (const FieldInfo* f = find_field(reg, c, w, self)) {
+                if (!f->read)
+                    throw QueryError("'" + w + "' is a read-only property and cannot be set");
                 if (f->target && !last) {
                     Tracked* t = f->target(self);
                     if (!t) throw QueryError("'" + w + "' is empty");

@@ -35,6 +35,7 @@ struct Holder : Component {
     std::vector<Stat> stats;
     Bindings onClick;
     int secret = 0;
+    int doubled() const { return count * 2; }
     static void reflect(TypeBuilder<Holder>& t) {
         t.field("count", &Holder::count, "a count")
             .field("speed", &Holder::speed, "a speed")
@@ -46,7 +47,8 @@ struct Holder : Component {
             .field("target", &Holder::target, "a component")
             .field("stats", &Holder::stats, "records")
             .field("onClick", &Holder::onClick, "bindings")
-            .state("secret", &Holder::secret, "working state");
+            .state("secret", &Holder::secret, "working state")
+            .property("doubled", &Holder::doubled, "twice the count");
     }
 };
 
@@ -78,6 +80,9 @@ TEST(Loader, ReadsEveryKindOfField) {
     EXPECT_EQ(h.offset, (Vec3{1, 2, 3}));
     EXPECT_EQ(h.tint, (Color{1, 0, 0, 1}));
     EXPECT_EQ(h.panel.get(), w.host.find_path("/Root/Panel"));
+    const FieldInfo* doubled = w.registry.find<Holder>()->find_field("doubled");
+    ASSERT_NE(doubled, nullptr);
+    EXPECT_EQ(doubled->write(&h, WriteContext{&w.registry}), 14);
     ASSERT_TRUE(h.target);
     ASSERT_EQ(h.stats.size(), 2u);
     EXPECT_EQ(h.stats[1].value, 5);
@@ -105,6 +110,8 @@ TEST(Loader, RejectsBadInputNamingFilePathAndName) {
          "/objects/0/components/0/mode", "'Medium' is not a member of Mode"},
         {R"([{"name": "A", "components": [{"type": "Holder", "secret": 1}]}])",
          "/objects/0/components/0/secret", "working state"},
+        {R"([{"name": "A", "components": [{"type": "Holder", "doubled": 4}]}])",
+         "/objects/0/components/0/doubled", "read-only property"},
         {R"([{"name": "A", "components": [{"type": "Holder", "onClick": [{"target": "/A", "op": "Fly"}]}]}])",
          "/objects/0/components/0/onClick/0/op", "unknown operation 'Fly'"},
         {R"([{"name": "A", "layer": 40}])", "/objects/0/layer", "0 to 31"},

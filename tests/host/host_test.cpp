@@ -132,6 +132,52 @@ TEST(Host, UnknownScenesLogAnErrorAndLeaveTheSceneRunning) {
         EXPECT_EQ(l.level, LogLevel::Error);
 }
 
+TEST(Clock, SceneTimeRestartsAtEachSceneLoad) {
+    Host h;
+    Scenes scenes;
+    scenes.scenes["A"] = [](Host& host) { return std::vector<Object*>{&host.create_unawake("a")}; };
+    scenes.scenes["B"] = [](Host& host) { return std::vector<Object*>{&host.create_unawake("b")}; };
+    h.set_scene_source(&scenes);
+    h.set_build_list({"A", "B"});
+    h.load_scene_now("A");
+    h.run_frames(30);
+    EXPECT_NEAR(h.scene_time(), 0.5, 1e-9);
+    h.load_scene("B");
+    h.frame();  // B is built at the start of this frame, then the clock moves one step
+    EXPECT_NEAR(h.scene_time(), 1.0 / 60, 1e-9);
+    EXPECT_NEAR(h.time(), 31.0 / 60, 1e-9);
+    h.set_time_scale(0);
+    h.run_frames(10);  // game time stands still, and so does the scene's
+    EXPECT_NEAR(h.scene_time(), 1.0 / 60, 1e-9);
+}
+
+TEST(Clock, SmoothDeltaFollowsTheFrameDelta) {
+    Host fixed;
+    fixed.run_frames(3);
+    EXPECT_DOUBLE_EQ(fixed.smooth_delta(), 1.0 / 60);
+    fixed.set_time_scale(0.5f);
+    fixed.frame();
+    EXPECT_DOUBLE_EQ(fixed.smooth_delta(), 0.5 / 60);
+
+    Host paused;
+    paused.set_time_scale(0);
+    paused.frame(0.02);
+    EXPECT_EQ(paused.smooth_delta(), 0);
+
+    // Measured frames: the first takes its delta, a spike moves the average a tenth of the way.
+    Host real;
+    real.frame(0.016);
+    EXPECT_DOUBLE_EQ(real.smooth_delta(), 0.016);
+    real.frame(0.116);
+    EXPECT_NEAR(real.smooth_delta(), 0.026, 1e-12);
+    real.set_time_scale(0);
+    real.frame(0.016);
+    EXPECT_EQ(real.smooth_delta(), 0);
+    real.set_time_scale(1);
+    real.frame(0.02);  // after a pause it starts again from the frame's own delta
+    EXPECT_DOUBLE_EQ(real.smooth_delta(), 0.02);
+}
+
 TEST(Host, BackgroundLoadHoldsAtNinetyPercentUntilActivationIsAllowed) {
     Host h;
     Scenes scenes;

@@ -204,6 +204,7 @@ void read_record(const TypeInfo& info, void* self, const Json& j, ReadContext& c
         const FieldInfo* f = info.find_field(key);
         ReadContext sub = cx.at(key);
         if (!f) sub.fail("unknown field '" + key + "' of " + info.name);
+        if (!f->read) sub.fail("'" + key + "' of " + info.name + " is a read-only property");
         f->read(self, value, sub);
     }
 }
@@ -213,7 +214,7 @@ Json write_record(const TypeInfo& info, const void* self, const WriteContext& cx
     std::vector<const FieldInfo*> fields;
     info.all_fields(fields);
     for (const FieldInfo* f : fields)
-        out[f->name] = f->write(self, cx);
+        if (f->access != FieldAccess::ReadOnly) out[f->name] = f->write(self, cx);
     return out;
 }
 

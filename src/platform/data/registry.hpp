@@ -85,13 +85,15 @@ struct RemapContext {
 template <class T, class Enable = void>
 struct Codec;
 
-enum class FieldAccess { Public, Private };
+// Public: a setting a scene file may give. Private: working state, readable and settable by
+// scenarios. ReadOnly: a property computed by a getter; queries read it, nothing writes it.
+enum class FieldAccess { Public, Private, ReadOnly };
 
 struct FieldInfo {
     std::string name;
     std::string help;
     FieldAccess access = FieldAccess::Public;
-    std::function<void(void* self, const Json&, ReadContext&)> read;
+    std::function<void(void* self, const Json&, ReadContext&)> read;  // null for a property
     std::function<Json(const void* self, const WriteContext&)> write;
     std::function<void(void* self, const RemapContext&)> remap;
     // Reference fields: the referenced object / component, so a query can walk on.
@@ -203,6 +205,19 @@ class TypeBuilder {
     TypeBuilder& state(std::string name, M T::*member, std::string help) {
         return add_field<M>(std::move(name), member, std::move(help), FieldAccess::Private);
     }
+    // A read-only property: the getter's value, read by queries and `until` like a field; scene
+    // files and `set` are refused. A getter that throws fails only the query that read it.
+    template <class R>
+    TypeBuilder& property(std::string name, R (T::*getter)() const, std::string help) {
+        return add_property<R>(std::move(name), [getter](const T& t) { return (t.*getter)(); },
+                               std::move(help));
+    }
+    template <class R>
+    TypeBuilder& property(std::string name, R (T::*getter)(), std::string help) {
+        return add_property<R>(
+            std::move(name), [getter](const T& t) { return (const_cast<T&>(t).*getter)(); },
+            std::move(help));
+    }
     // A named operation (member function).
     template <class R, class... A>
     TypeBuilder& op(std::string name, R (T::*fn)(A...)) {
@@ -225,6 +240,20 @@ class TypeBuilder {
   private:
     template <class M>
     TypeBuilder& add_field(std::string name, M T::*member, std::string help, FieldAccess access);
+
+    template <class R, class G>
+    TypeBuilder& add_property(std::string name, G getter, std::string help) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.help = std::move(help);
+        f.access = FieldAccess::ReadOnly;
+        f.write = [getter](const void* self, const WriteContext& cx) {
+            return Codec<std::decay_t<R>>::write(getter(*static_cast<const T*>(self)), cx);
+        };
+        f.remap = [](void*, const RemapContext&) {};
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
 
     template <class R, class... A, std::size_t... I>
     static Json invoke_op(T& self, R (T::*fn)(A...), const std::vector<Json>& args, ReadContext& cx,

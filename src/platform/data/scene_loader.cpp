@@ -222,6 +222,9 @@ struct Builder {
                 if (f->access == FieldAccess::Private)
                     cx.fail("field '" + key + "' of " + p.type->name +
                             " is working state and cannot be set from a file");
+                if (f->access == FieldAccess::ReadOnly)
+                    cx.fail("field '" + key + "' of " + p.type->name +
+                            " is a read-only property and cannot be set from a file");
                 f->read(owner->to_self(*p.component), value, cx);
             }
         }

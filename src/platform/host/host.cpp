@@ -32,10 +32,14 @@ void Host::set_time_scale(float scale) {
 // The frame
 
 void Host::frame() {
-    frame(config_.fixed_step);
+    run_frame(config_.fixed_step, false);
 }
 
 void Host::frame(double dt) {
+    run_frame(dt, true);
+}
+
+void Host::run_frame(double dt, bool measured) {
     ++clock_.frame;
     scheduler_.set_frame(clock_.frame);
 
@@ -47,6 +51,10 @@ void Host::frame(double dt) {
     clock_.delta = dt * clock_.time_scale;
     clock_.time += clock_.delta;
     clock_.unscaled_time += dt;
+    if (!measured || clock_.delta == 0 || clock_.smooth_delta == 0)
+        clock_.smooth_delta = clock_.delta;
+    else
+        clock_.smooth_delta += kSmoothDeltaWeight * (clock_.delta - clock_.smooth_delta);
     scheduler_.set_now(clock_.time);
 
     // 3. start for every enabled component that has not started.
@@ -528,6 +536,7 @@ void Host::activate_scene(const std::string& name, std::unique_ptr<PreparedScene
     for (Service* s : service_order_)
         s->on_scene_unloaded();
     active_scene_ = name;
+    clock_.scene_loaded_at = clock_.time;
     awaken_trees(made);
     for (Service* s : service_order_)
         s->on_scene_loaded();

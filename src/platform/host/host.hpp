@@ -94,7 +94,11 @@ struct Clock {
     double unscaled_time = 0;  // wall time of the run
     double unscaled_delta = 0;
     float time_scale = 1;
-    uint64_t frame = 0;  // frames run so far
+    uint64_t frame = 0;          // frames run so far
+    double scene_loaded_at = 0;  // game time when the active scene finished loading
+    // The frame delta, smoothed: equal to `delta` in fixed-step frames, 0 while the time scale is
+    // 0, an exponential average of `delta` in frames of measured wall time.
+    double smooth_delta = 0;
 };
 
 class Host {
@@ -110,7 +114,7 @@ class Host {
     Host& operator=(const Host&) = delete;
 
     // --- the frame ---
-    // One frame of the fixed step (or of `dt` seconds of wall time).
+    // One frame of the fixed step (or of `dt` seconds of measured wall time).
     void frame();
     void frame(double dt);
     void run_frames(int n) {
@@ -123,6 +127,10 @@ class Host {
     const Clock& clock() const { return clock_; }
     double time() const { return clock_.time; }
     double delta_time() const { return clock_.delta; }
+    // Game time since the active scene finished loading; reset by every scene load. During the
+    // new scene's first frame it reads that frame's delta.
+    double scene_time() const { return clock_.time - clock_.scene_loaded_at; }
+    double smooth_delta() const { return clock_.smooth_delta; }
     float time_scale() const { return clock_.time_scale; }
     // [Limits: 0 <= scale] With 0, game time and every timed wait stand still.
     void set_time_scale(float scale);
@@ -252,6 +260,9 @@ class Host {
     using TypeTest = bool (*)(const Component*);
     const std::vector<Component*>& candidates(std::type_index type, TypeTest is);
     void carry_out_scene_load();
+    void run_frame(double dt, bool measured);
+    // Weight of the newest frame in the smoothed delta of measured frames.
+    static constexpr double kSmoothDeltaWeight = 0.1;
     void activate_scene(const std::string& name, std::unique_ptr<PreparedScene> prepared);
     std::optional<std::string> scene_name(int index) const;
     void clone_tree(const Object& src, Object* parent,
