@@ -17,6 +17,14 @@
 #include <vector>
 
 #include "game_app.hpp"
+#include "level/chapter_goal.hpp"
+#include "level/head.hpp"
+#include "level/level_manager.hpp"
+#include "level/mutent.hpp"
+#include "level/tutorial_manager.hpp"
+#include "level/tutorial_mutent.hpp"
+#include "menus/item.hpp"
+#include "menus/level_selection.hpp"
 #include "platform/app/input_state.hpp"
 #include "platform/audio/audio_service.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -36,24 +44,10 @@
 #include "progress/progress_keys.hpp"
 #include "query.hpp"
 #include "store/gun.hpp"
+#include "store/select_weapon.hpp"
 #include "store/selectin_save.hpp"
 #include "store/weapon_baughted_system.hpp"
-#if HAVE_GW_MENUS
-#include "menus/item.hpp"
-#include "menus/level_selection.hpp"
-#endif
-#if HAVE_GW_LEVEL
-#include "level/chapter_goal.hpp"
-#include "level/head.hpp"
-#include "level/level_manager.hpp"
-#include "level/mutent.hpp"
-#include "level/tutorial_manager.hpp"
-#include "level/tutorial_mutent.hpp"
-#include "store/select_weapon.hpp"
-#endif
-#if HAVE_GW_STORY
 #include "story/type_writer_effect.hpp"
-#endif
 
 namespace gw {
 
@@ -435,7 +429,6 @@ void Bot::on_scene_opened() {
     std::string what = f_.endless ? std::string("free play")
                        : f_.story ? "story chapter " + std::to_string(f_.level + 1)
                                   : "level " + std::to_string(f_.level + 1);
-#if HAVE_GW_LEVEL
     if (LevelManager* lm = host_.find_first<LevelManager>()) {
         f_.kills_seen = lm->total_zombie_killed();
         f_.money_seen = lm->money;
@@ -445,7 +438,6 @@ void Bot::on_scene_opened() {
     }
     if (o_.invulnerable)
         if (FPSPlayer* player = host_.find_first<FPSPlayer>()) player->invulnerable = true;
-#endif
     event("scene GamePlay: " + what + (o_.invulnerable ? " (invulnerable)" : ""));
 }
 
@@ -542,7 +534,6 @@ void Bot::home_screen() {
 }
 
 void Bot::level_selection() {
-#if HAVE_GW_MENUS
     if (left_ || now() < next_action_) return;
     auto* ls = host_.find_first<LevelSelection::LevelSelection>();
     Object* pages = ls ? ls->pageParent.get() : nullptr;
@@ -578,9 +569,6 @@ void Bot::level_selection() {
         return;
     }
     if (tap(open, "level " + std::to_string(found_level + 1) + " (the open level)")) left_ = true;
-#else
-    stop(false, "this build has no level selection");
-#endif
 }
 
 void Bot::store() {
@@ -723,7 +711,6 @@ void Bot::store() {
 // The fight
 
 void Bot::game_play() {
-#if HAVE_GW_LEVEL
     LevelManager* lm = host_.find_first<LevelManager>();
     FPSPlayer* player = host_.find_first<FPSPlayer>();
     if (!lm || !player) {
@@ -1057,16 +1044,12 @@ void Bot::game_play() {
              .fire = fire,
              .reload = reload,
              .sprint = sprint});
-#else
-    stop(false, "this build has no level play (the level module is not linked into the app)");
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------
 // The tutorial and the cutscenes
 
 void Bot::tutorial() {
-#if HAVE_GW_LEVEL
     TutorialManager* tm = host_.find_first<TutorialManager>();
     FPSPlayer* player = host_.find_first<FPSPlayer>();
     MouseLook* look = player ? player->mouse_look() : nullptr;
@@ -1191,11 +1174,9 @@ void Bot::tutorial() {
             in.release_all();
             return;
     }
-#endif
 }
 
 void Bot::cutscene() {
-#if HAVE_GW_STORY
     TypeWriterEffect* box = host_.find_first<TypeWriterEffect>();
     if (!box) {
         if (now() - opened_at_ > 2) stop(false, "the cutscene has no dialog box");
@@ -1220,9 +1201,6 @@ void Bot::cutscene() {
     if (now() - line_ready_at_ < 0.4) return;
     tap(b, "next (dialog)", false);
     line_ready_at_ = -1;
-#else
-    stop(false, "this build has no story (the story module is not linked into the app)");
-#endif
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,22 +5,12 @@
 #include <cstdlib>
 #include <random>
 
-#include "platform/persist/storage.hpp"
-#if HAVE_GW_NET
-#include "platform/net/http_service.hpp"
-#endif
-#if HAVE_GW_UI
-#include "platform/ui/ui_service.hpp"
-#endif
-#if HAVE_GW_APP
-#include "platform/app/app_services.hpp"
-#endif
-#if HAVE_GW_NAV
-#include "platform/nav/nav_mesh_service.hpp"
-#endif
-#if HAVE_GW_LEVEL
 #include "level/damage_hooks.hpp"
-#endif
+#include "platform/app/app_services.hpp"
+#include "platform/nav/nav_mesh_service.hpp"
+#include "platform/net/http_service.hpp"
+#include "platform/persist/storage.hpp"
+#include "platform/ui/ui_service.hpp"
 
 namespace gw {
 
@@ -65,22 +55,12 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->set_cloner(&registry_);
     host_->context<RegistryContext>().registry = &registry_;
     host_->service<persist::Storage>().open(options.data_dir);
-#if HAVE_GW_NET
     host_->service<HttpService>().apply_settings(settings_);
-#endif
-#if HAVE_GW_UI
     host_->service<UiService>().set_number_locale(settings_.get_string("ui.locale"));
-#endif
-#if HAVE_GW_APP
     host_->service<AppServices>().apply_settings(settings_);
-#endif
-#if HAVE_GW_NAV
     host_->service<NavMeshService>().set_cache_dir(options.data_dir);
-#endif
-#if HAVE_GW_LEVEL
     // The game's side of the framework's damage and weapon hit hooks.
     install_damage_hooks(*host_);
-#endif
 
     scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);
     scenes_->load_build_list();

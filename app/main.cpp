@@ -12,12 +12,8 @@
 #include "platform/persist/storage.hpp"
 #include "scenario.hpp"
 // Front ends (each adds its subcommand; see app/<front end>/sources.cmake).
-#if HAVE_GW_TUI
-#include "tui/tui_command.hpp"
-#endif
-#if HAVE_GW_PLAY
 #include "play/play_command.hpp"
-#endif
+#include "tui/tui_command.hpp"
 
 #ifndef GW_VERSION
 #define GW_VERSION "0.0.0"
@@ -162,14 +158,10 @@ int main(int argc, char** argv) {
     bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
 
     // --- front-end subcommands (declared here, run below) ---
-#if HAVE_GW_TUI
     tui::TuiOptions tui_options;
     auto* tui_cmd = tui::add_tui_command(cli, tui_options);
-#endif
-#if HAVE_GW_PLAY
     play::PlayOptions play_options;
     auto* play_cmd = play::add_play_command(cli, play_options);
-#endif
 
     CLI11_PARSE(cli, argc, argv);
 
@@ -211,10 +203,7 @@ int main(int argc, char** argv) {
             return run_autoplay(ao, std::cout);
         }
         // --- front-end subcommands run here ---
-#if HAVE_GW_TUI
         if (*tui_cmd) return tui::run_tui(tui_options, assets, data_dir_opt, settings_opt);
-#endif
-#if HAVE_GW_PLAY
         if (*play_cmd) {
             play_options.assets_dir = assets;
             if (!play_options.data_dir && !data_dir_opt.empty())
@@ -222,7 +211,6 @@ int main(int argc, char** argv) {
             if (!settings_opt.empty()) play_options.settings_file = fs::path(settings_opt);
             return play::run_play(play_options);
         }
-#endif
         if (*bench_arena) {
             bo.assets_dir = assets;
             return run_bench_arena(bo);

@@ -1,24 +1,14 @@
 #include "scenario.hpp"
 
-#if HAVE_GW_NET
+#include "platform/app/app_services.hpp"
+#include "platform/app/input_state.hpp"
+#include "platform/audio/audio_service.hpp"
+#include "platform/fps/aim.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/net/scenario_transport.hpp"
-#endif
-#if HAVE_GW_UI
 #include "platform/ui/button.hpp"
 #include "platform/ui/click_status.hpp"
 #include "platform/ui/widget_values.hpp"
-#endif
-#if HAVE_GW_AUDIO
-#include "platform/audio/audio_service.hpp"
-#endif
-#if HAVE_GW_APP
-#include "platform/app/app_services.hpp"
-#include "platform/app/input_state.hpp"
-#endif
-#if HAVE_GW_FPS
-#include "platform/fps/aim.hpp"
-#endif
 
 namespace gw {
 
@@ -26,13 +16,10 @@ namespace gw {
 ScenarioHooks make_scenario_hooks(GameApp& app) {
     ScenarioHooks hooks;
     Host* host = &app.host();
-#if HAVE_GW_NET
     hooks.http = [](GameApp& a, const Json& table) {
         a.host().service<HttpService>().set_transport(
             std::make_unique<ScenarioTransport>(ScenarioTransport::parse(table)));
     };
-#endif
-#if HAVE_GW_UI
     hooks.sources.properties.push_back(
         [](Object& o, const std::string& name) { return widget_value(o, name); });
     hooks.tap = [](GameApp&, Object& o) -> std::string {
@@ -41,20 +28,13 @@ ScenarioHooks make_scenario_hooks(GameApp& app) {
         ClickStatus s = b->click();
         return s == ClickStatus::Clicked ? std::string() : std::string(describe(s));
     };
-#endif
-#if HAVE_GW_AUDIO
     hooks.sources.audio = [host] { return host->service<AudioService>().played_json(); };
-#endif
-#if HAVE_GW_APP
     hooks.sources.opened = [host] { return host->service<AppServices>().opened_json(); };
     hooks.input = [](GameApp& a, const Json& j) {
         return a.host().service<InputState>().hold_json(j);
     };
     hooks.before_frame = [](GameApp& a) { a.host().service<InputState>().begin_frame(); };
-#endif
-#if HAVE_GW_FPS
     hooks.aim_at = [](GameApp& a, Object& o) { return aim_player_at(a.host(), o); };
-#endif
     (void)host;
     hooks.sources.property_names = scenario_property_names();
     return hooks;

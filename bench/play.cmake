@@ -1,4 +1,2 @@
-if(TARGET gw_play)
-  gw_bench(bench_play bench_play.cpp gw_play gw_level gw_physics gw_nav)
-  target_compile_definitions(bench_play PRIVATE GW_ASSETS_DIR="${GW_ASSETS_DIR}")
-endif()
+gw_bench(bench_play bench_play.cpp gw_play gw_level gw_physics gw_nav)
+target_compile_definitions(bench_play PRIVATE GW_ASSETS_DIR="${GW_ASSETS_DIR}")

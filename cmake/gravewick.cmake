@@ -2,7 +2,7 @@
 function(gw_library name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp)
   if(NOT srcs)
-    return()  # a folder still being written
+    message(FATAL_ERROR "src/${dir} declares ${name} but has no sources")
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

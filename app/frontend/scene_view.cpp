@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/animation_events.hpp"
+#include "level/level_manager.hpp"
+#include "level/mutent.hpp"
+#include "level/trriger_events.hpp"
+#include "level/tutorial_mutent.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/camera.hpp"
 #include "platform/fps/fps_player.hpp"
@@ -19,13 +24,6 @@
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
-#if HAVE_GW_LEVEL
-#include "level/animation_events.hpp"
-#include "level/level_manager.hpp"
-#include "level/mutent.hpp"
-#include "level/trriger_events.hpp"
-#include "level/tutorial_mutent.hpp"
-#endif
 
 namespace gw::frontend {
 
@@ -234,9 +232,7 @@ void collect_world(Host& host, WorldView& out) {
                 out.meshes_.emplace_back(m);
             } else if (auto* p = dynamic_cast<FPSPlayer*>(c); p && !out.player_) {
                 out.player_ = Ref<FPSPlayer>(p);
-            }
-#if HAVE_GW_LEVEL
-            else if (auto* z = dynamic_cast<Mutent*>(c)) {
+            } else if (auto* z = dynamic_cast<Mutent*>(c)) {
                 out.zombies_.push_back(
                     {Ref<Mutent>(z),
                      {},
@@ -259,7 +255,6 @@ void collect_world(Host& host, WorldView& out) {
                      Ref<CapsuleCollider>(t->object().get_component<CapsuleCollider>()),
                      Ref<Animator>(find_body_animator(t->object()))});
             }
-#endif
         }
     }
 
@@ -317,7 +312,6 @@ void collect_world(Host& host, WorldView& out) {
         f.dead = player->dead();
         out.figures.push_back(f);
     }
-#if HAVE_GW_LEVEL
     for (const auto& z : out.zombies_) {
         if (Mutent* m = z.mutent.get()) {
             if (!m->is_active_and_enabled()) continue;
@@ -341,7 +335,6 @@ void collect_world(Host& host, WorldView& out) {
             capsule && capsule->is_active_and_enabled())
             out.figures.push_back(
                 figure(Figure::Kind::Character, capsule->object(), capsule, k.animator.get()));
-#endif
 
     // --- the scene's camera ---
     out.camera.reset();
@@ -381,14 +374,12 @@ void collect_world(Host& host, WorldView& out) {
             hud.reloading = w->reloading;
         }
     }
-#if HAVE_GW_LEVEL
     if (LevelManager* lm = host.find_first<LevelManager>()) {
         if (const Text* coins = lm->moneyTxt.get()) hud.coins = coins->text();
         hud.kills = lm->total_zombie_killed();
         hud.kill_target = lm->kill_target();
         hud.level_seconds = std::max(0.f, static_cast<float>(host.time()) - lm->level_time());
     }
-#endif
 }
 
 }  // namespace gw::frontend

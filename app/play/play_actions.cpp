@@ -3,9 +3,7 @@
 #include "frontend/scene_view.hpp"
 #include "platform/host/host.hpp"
 #include "platform/ui/button.hpp"
-#if HAVE_GW_LEVEL
 #include "store/select_weapon.hpp"
-#endif
 
 namespace gw::play {
 
@@ -49,7 +47,6 @@ bool press_pause_or_resume(Host& host) {
 }
 
 bool select_weapon_icon(Host& host, int n) {
-#if HAVE_GW_LEVEL
     SelectWeapon* sw = host.find_first<SelectWeapon>();
     Object* icons = sw ? sw->WeaponParent.get() : nullptr;
     if (!icons || n < 0) return false;
@@ -60,15 +57,9 @@ bool select_weapon_icon(Host& host, int n) {
     for (int i = 0; i < (steps < 0 ? -steps : steps); ++i)
         if (!step_weapon(host, steps < 0 ? -1 : 1)) return false;
     return true;
-#else
-    (void)host;
-    (void)n;
-    return false;
-#endif
 }
 
 bool step_weapon(Host& host, int step) {
-#if HAVE_GW_LEVEL
     // Only the switcher's own buttons: the store and the level selection bind the same names.
     SelectWeapon* sw = host.find_first<SelectWeapon>();
     if (!sw) return false;
@@ -80,11 +71,6 @@ bool step_weapon(Host& host, int step) {
             if (b.op == op) return frontend::press(*w).empty();
     }
     return false;
-#else
-    (void)host;
-    (void)step;
-    return false;
-#endif
 }
 
 }  // namespace gw::play

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "level/blood_reactivator.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/weapon.hpp"
 #include "platform/fps/weapon_set.hpp"
@@ -12,9 +13,6 @@
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
 #include "platform/ui/ui_service.hpp"
-#if HAVE_GW_LEVEL
-#include "level/blood_reactivator.hpp"
-#endif
 
 namespace gw::play {
 
@@ -90,7 +88,6 @@ void ScenePainter::draw_effects(Host& host, const Vec3& eye, const Quat& view, b
         }
     }
 
-#if HAVE_GW_LEVEL
     // The blood splash: the effect object comes on (again) at every hit.
     BloodReactivator* blood = host.find_first<BloodReactivator>();
     const bool active = blood != nullptr;
@@ -116,7 +113,6 @@ void ScenePainter::draw_effects(Host& host, const Vec3& eye, const Quat& view, b
             world_.box(trs(p, Quat{}, {s, s, s}), {0.55f, 0.02f, 0.02f, 1}, true);
         }
     }
-#endif
 }
 
 namespace {

@@ -38,8 +38,4 @@ bool collect_pending_reward(Host& host) {
     return grant;
 }
 
-void register_ads_types(TypeRegistry& r) {
-    r.reflect_component<AdManager>("AdManager");
-}
-
 }  // namespace gw

@@ -43,6 +43,4 @@ void with_ads(Host& host, const std::function<void(AdManager&)>& fn);
 // given and returns true; the screen then grants its own reward, exactly once.
 bool collect_pending_reward(Host& host);
 
-void register_ads_types(TypeRegistry& r);
-
 }  // namespace gw

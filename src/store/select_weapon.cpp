@@ -102,8 +102,4 @@ void SelectWeapon::reflect(TypeBuilder<SelectWeapon>& t) {
         .op("PlayAnimation", &SelectWeapon::PlayAnimation);
 }
 
-void register_switcher_types(TypeRegistry& r) {
-    r.reflect_component<SelectWeapon>("SelectWeapon");
-}
-
 }  // namespace gw

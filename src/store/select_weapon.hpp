@@ -40,6 +40,5 @@ class SelectWeapon : public Component {
 };
 
 // Registers SelectWeapon.
-void register_switcher_types(TypeRegistry& r);
 
 }  // namespace gw

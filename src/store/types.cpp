@@ -2,6 +2,7 @@
 
 #include "store/active_switch.hpp"
 #include "store/gun.hpp"
+#include "store/select_weapon.hpp"
 #include "store/selectin_save.hpp"
 #include "store/weapon_baughted_system.hpp"
 
@@ -15,6 +16,7 @@ void register_store_types(TypeRegistry& r) {
     r.reflect_component<SelectinSave>("SelectinSave");
     r.reflect_component<KorvCustomization::WeaponBaughtedSystem>("WeaponBaughtedSystem");
     r.reflect_component<ActiveSwitch>("ActiveSwitch");
+    r.reflect_component<SelectWeapon>("SelectWeapon");
 }
 
 }  // namespace gw

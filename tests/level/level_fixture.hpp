@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/ad_manager.hpp"
+#include "ads/types.hpp"
 #include "level/level_manager.hpp"
 #include "level/types.hpp"
 #include "platform/anim/types.hpp"
@@ -48,7 +49,6 @@ inline void register_level_world_types(TypeRegistry& r) {
     register_ads_types(r);
     register_progress_types(r);
     register_level_types(r);
-    register_switcher_types(r);
 }
 
 inline const std::vector<std::string> kLevelBuildList = {

@@ -22,7 +22,6 @@ void register_all(TypeRegistry& r) {
     register_ui_types(r);
     register_tween_types(r);
     register_store_types(r);
-    register_switcher_types(r);
 }
 
 struct GunRow {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ads/ad_manager.hpp"
+#include "ads/types.hpp"
 #include "menus/types.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/tween/types.hpp"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ads/ad_manager.hpp"
+#include "ads/types.hpp"
 #include "menus/item.hpp"
 #include "menus/level_selection.hpp"
 #include "menus/page.hpp"

@@ -3,6 +3,7 @@
 // not-enough-coins dialog, and leaving with a save.
 #include <gtest/gtest.h>
 
+#include "ads/types.hpp"
 #include "game_app.hpp"
 
 #include <cmath>

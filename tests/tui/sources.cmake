@@ -1,9 +1,7 @@
 # The terminal front end: its layout as a test program, and the real thing driven under tmux
 # (skipped, saying why, where tmux is missing).
-if(TARGET gw_tui)
-  gw_test(test_tui tui gw_tui)
-  add_test(NAME tui.session
-           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tui/tui_session.sh $<TARGET_FILE:gravewick>
-                   ${GW_ASSETS_DIR} ${CMAKE_CURRENT_BINARY_DIR}/tui_session)
-  set_tests_properties(tui.session PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)
-endif()
+gw_test(test_tui tui gw_tui)
+add_test(NAME tui.session
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tui/tui_session.sh $<TARGET_FILE:gravewick>
+                 ${GW_ASSETS_DIR} ${CMAKE_CURRENT_BINARY_DIR}/tui_session)
+set_tests_properties(tui.session PROPERTIES TIMEOUT 180 SKIP_RETURN_CODE 77)

@@ -209,8 +209,8 @@ class TypeBuilder {
     // files and `set` are refused. A getter that throws fails only the query that read it.
     template <class R>
     TypeBuilder& property(std::string name, R (T::*getter)() const, std::string help) {
-        return add_property<R>(std::move(name), [getter](const T& t) { return (t.*getter)(); },
-                               std::move(help));
+        return add_property<R>(
+            std::move(name), [getter](const T& t) { return (t.*getter)(); }, std::move(help));
     }
     template <class R>
     TypeBuilder& property(std::string name, R (T::*getter)(), std::string help) {
