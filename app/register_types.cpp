@@ -1,6 +1,7 @@
 #include "game_app.hpp"
 
 #include "ads/types.hpp"
+#include "camera/types.hpp"
 #include "level/types.hpp"
 #include "menus/types.hpp"
 #include "platform/anim/types.hpp"
@@ -30,6 +31,7 @@ void register_all_types(TypeRegistry& registry) {
     register_app_types(registry);
     register_nav_types(registry);
     register_physics_types(registry);
+    register_camera_types(registry);
     register_store_types(registry);
     register_ads_types(registry);
     register_progress_types(registry);
