@@ -44,6 +44,12 @@ bool one_of(const std::string& k, const char* const (&list)[N]) {
     return false;
 }
 
+std::size_t list_index(const std::string& w) {
+    if (w.empty() || w.size() > 9 || w.find_first_not_of("0123456789") != std::string::npos)
+        throw QueryError("'" + w + "' is not a list index");
+    return std::stoul(w);
+}
+
 bool plain_file_name(const std::string& n) {
     return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
            n.find('\0') == std::string::npos;
@@ -113,6 +119,8 @@ class Run {
     Json eval_json(const Query& q) { return to_json(eval(q), app_->registry()); }
     Json resolve_refs(const Json& j);
     Object* select_object(const Query& q);
+    // The reference a {"$ref": i} value names in handed_, or null.
+    const Handed* handed_marker_of(const Json& j) const;
     Json want_of(const Json& step, const std::string& op);
     void fail(std::size_t step, const std::string& query, const std::string& op, Json want,
               Json got, const std::string& message = {});
@@ -306,6 +314,13 @@ void Run::check_set(const StepCheck& c) {
     if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object)
         invalid(c.where, "set takes Type.PATH or /Object.PATH");
     if (q.path.empty()) invalid(c.where, "set needs a field, enabled or activeSelf");
+    // What the file alone shows: setting a component's read-only property itself. Deeper
+    // paths (through references) are refused when the run reaches them.
+    if (!q.type.empty() && q.path.size() == 1)
+        if (const FieldInfo* f = check_registry_.find(q.type)->find_field(q.path[0]);
+            f && f->access == FieldAccess::ReadOnly)
+            invalid(c.where, "'" + q.path[0] + "' is a read-only property of " + q.type +
+                                 " and cannot be set");
     check_refs(step["value"], step_where(c.i, "value"));
 }
 
@@ -457,6 +472,13 @@ Json Run::resolve_refs(const Json& j) {
     return j;
 }
 
+const Handed* Run::handed_marker_of(const Json& j) const {
+    if (!j.is_object() || j.size() != 1 || !j.contains("$ref")) return nullptr;
+    const Json& i = j["$ref"];
+    if (!i.is_number_unsigned() || i.get<std::size_t>() >= handed_.size()) return nullptr;
+    return &handed_[i.get<std::size_t>()];
+}
+
 Object* Run::select_object(const Query& q) {
     QueryValue v = eval(q);
     if (v.component) return &v.component->object();
@@ -533,8 +555,6 @@ void Run::do_set(std::size_t i, const Json& step) {
             }
             void* self = nullptr;
             if (const FieldInfo* f = find_field(reg, c, w, self)) {
-                if (!f->read)
-                    throw QueryError("'" + w + "' is a read-only property and cannot be set");
                 if (f->target && !last) {
                     Tracked* t = f->target(self);
                     if (!t) throw QueryError("'" + w + "' is empty");
@@ -544,25 +564,40 @@ void Run::do_set(std::size_t i, const Json& step) {
                     continue;
                 }
                 Json whole = value;
+                bool through_ref = false;
                 if (!last) {
-                    whole = f->write(self, WriteContext{&reg});
+                    // References in the value come back as {"$ref": i} into handed_, so the
+                    // walk can go on through one, and reading the value back keeps them as
+                    // they were.
+                    whole = f->write(self, WriteContext{&reg, &handed_});
                     Json* at = &whole;
                     for (std::size_t m = k + 1; m < path.size(); ++m) {
                         const std::string& p = path[m];
+                        if (const Handed* h = handed_marker_of(*at)) {
+                            v = {Json(), h->object, h->component};
+                            k = m - 1;
+                            through_ref = true;
+                            break;
+                        }
                         if (at->is_array()) {
-                            std::size_t idx = std::stoul(p);
+                            std::size_t idx = list_index(p);
                             if (idx >= at->size())
                                 throw QueryError("index " + p + " is past the end");
                             at = &(*at)[idx];
                         } else if (at->is_object()) {
                             if (!at->contains(p)) throw QueryError("no member '" + p + "'");
                             at = &(*at)[p];
+                        } else if (at->is_null()) {
+                            throw QueryError("'" + p + "' of null");
                         } else {
                             throw QueryError("'" + p + "' of a value that has no members");
                         }
                     }
+                    if (through_ref) continue;
                     *at = value;
                 }
+                if (!f->read)
+                    throw QueryError("'" + w + "' is a read-only property and cannot be set");
                 ReadContext cx;
                 cx.registry = &reg;
                 cx.host = &app_->host();
@@ -598,7 +633,7 @@ void Run::do_set(std::size_t i, const Json& step) {
                 continue;
             }
             if (w == "child" && k + 2 < path.size() + 1 && k + 1 < path.size()) {
-                Object* ch = o.child(std::stoul(path[k + 1]));
+                Object* ch = o.child(list_index(path[k + 1]));
                 if (!ch) throw QueryError("no child " + path[k + 1] + " of " + o.path());
                 v = {Json(), ch, nullptr};
                 ++k;
@@ -616,7 +651,9 @@ void Run::run_step(std::size_t i, const Json& step) {
     const Json& v = step[kind->name];
     try {
         (this->*kind->run)(i, step);
-    } catch (const QueryError& e) {
+    } catch (const std::exception& e) {
+        // A query that cannot be answered now, or a getter that threw: this step fails, the
+        // run goes on.
         std::string q = v.is_string() ? v.get<std::string>() : kind->name;
         fail(i, q, kind->name, nullptr, nullptr, e.what());
     }
@@ -646,7 +683,12 @@ void Run::run_until(std::size_t i, const Json& step) {
         }
         if (held) break;
         if (n >= max_frames) {
-            fail(i, q.text, op, want_of(step, op), got,
+            Json want = step[op];
+            try {
+                want = want_of(step, op);
+            } catch (const QueryError&) {
+            }
+            fail(i, q.text, op, want, got,
                  "not reached within " + Json(step.value("max", 60.0)).dump() + " s");
             break;
         }
@@ -657,9 +699,15 @@ void Run::run_until(std::size_t i, const Json& step) {
 void Run::run_expect(std::size_t i, const Json& step) {
     const Query& q = queries_.at(step["expect"].get<std::string>());
     std::string op = first_op(step);
-    Json want = want_of(step, op);
-    Json got = eval_json(q);
-    if (!compare(op, got, want, step.value("tol", 1e-4))) fail(i, q.text, op, want, got);
+    Json want = step[op], got;
+    // A failure carries both sides, and why when the query itself could not be answered.
+    try {
+        want = want_of(step, op);
+        got = eval_json(q);
+        if (!compare(op, got, want, step.value("tol", 1e-4))) fail(i, q.text, op, want, got);
+    } catch (const QueryError& e) {
+        fail(i, q.text, op, want, got, e.what());
+    }
 }
 
 void Run::run_tap(std::size_t i, const Json& step) {
@@ -735,6 +783,7 @@ Json Run::report() {
 int Run::go() {
     // The registry and the build list, to check the file against before anything runs.
     register_all_types(check_registry_);
+    if (options_.extra_types) options_.extra_types(check_registry_);
     check_sources_.property_names = scenario_property_names();
     try {
         Json build = read_asset_json(options_.assets_dir, "scenes/build.json");
@@ -763,6 +812,7 @@ int Run::go() {
     launch_.fps = fps_;
     launch_.echo_log = !options_.quiet;
     launch_.launch = doc_.value("launch", Json(nullptr));
+    launch_.extra_types = options_.extra_types;
 
     try {
         // Stored state first, as an earlier session of the game would have left it.
