@@ -95,6 +95,17 @@ TEST_F(SceneFilesTest, ASceneThatDoesNotLoadLeavesTheCurrentOneRunning) {
         {R"({"version": 1, "name": "Bad", "objects": [{"name": "X", "components": [{"type": "Marker", "value": {"include": "data/chain0.json"}}]}]})",
          "includes nest too deep"},
     };
+    // A link inside the assets folder that leads out of it is refused like "..".
+    std::ofstream(world.data_dir / "outside.json") << "1";
+    fs::create_symlink(world.data_dir / "outside.json", assets / "data" / "link.json");
+    write(
+        "scenes/Bad.json",
+        R"({"version": 1, "name": "Bad", "objects": [{"name": "X", "components": [{"type": "Marker", "value": {"include": "data/link.json"}}]}]})");
+    world.host.load_scene("Bad");
+    world.host.frame();
+    EXPECT_EQ(world.host.active_scene(), "Good");
+    EXPECT_NE(world.host.log().lines().back().text.find("not a file of the assets folder"),
+              std::string::npos);
     write("data/ping.json", R"({"include": "data/pong.json"})");
     write("data/pong.json", R"({"include": "data/ping.json"})");
     for (int i = 0; i < 18; ++i)
@@ -132,11 +143,12 @@ TEST_F(SceneFilesTest, NestingIsLimitedByIncludesNotByPlainValues) {
         {"name": "O", "components": [{"type": "Marker", "value": {"include": "data/link0.json"}}]}]})");
     world.host.load_scene_now("Other");
     EXPECT_EQ(world.get<Marker>("/O").value, 6);
-    EXPECT_EQ(read_asset_json(assets, "data/deep.json")["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"],
-              5);
+    EXPECT_EQ(
+        read_asset_json(assets, "data/deep.json")["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"],
+        5);
     // The same file twice side by side is no cycle.
-    Json twice = Json::parse(
-        R"([{"include": "data/numbers.json"}, {"include": "data/numbers.json"}])");
+    Json twice =
+        Json::parse(R"([{"include": "data/numbers.json"}, {"include": "data/numbers.json"}])");
     expand_includes(twice, assets, "x");
     EXPECT_EQ(twice[1][1]["value"], 2);
     // Past a generous limit plain nesting is refused before anything walks it.

@@ -18,6 +18,19 @@ static bool safe_asset_name(const std::string& file) {
     return !file.empty();
 }
 
+// A link inside the assets folder may not lead out of it either.
+static bool stays_inside(const fs::path& assets_dir, const std::string& file) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(assets_dir, ec);
+    if (ec) return false;
+    const fs::path real = fs::weakly_canonical(assets_dir / file, ec);
+    if (ec) return false;
+    auto r = root.begin(), p = real.begin();
+    for (; r != root.end(); ++r, ++p)
+        if (p == real.end() || *r != *p) return false;
+    return true;
+}
+
 namespace {
 
 // Files being included, outermost first: a file already on the chain is a cycle.
@@ -44,7 +57,8 @@ Json parse_limited(const std::string& text, const std::string& file) {
 void expand_in(Json& j, const fs::path& assets_dir, const std::string& file, IncludeChain& chain);
 
 Json read_in(const fs::path& assets_dir, const std::string& file, IncludeChain& chain) {
-    if (!safe_asset_name(file)) throw LoadError(file, "", "not a file of the assets folder");
+    if (!safe_asset_name(file) || !stays_inside(assets_dir, file))
+        throw LoadError(file, "", "not a file of the assets folder");
     if (std::find(chain.begin(), chain.end(), file) != chain.end()) {
         std::string cycle;
         for (auto it = std::find(chain.begin(), chain.end(), file); it != chain.end(); ++it)
@@ -52,9 +66,9 @@ Json read_in(const fs::path& assets_dir, const std::string& file, IncludeChain& 
         throw LoadError(file, "", "includes form a cycle: " + cycle + file);
     }
     if (chain.size() > static_cast<std::size_t>(kMaxIncludeDepth))  // the first is no include
-        throw LoadError(file, "",
-                        "includes nest too deep (more than " + std::to_string(kMaxIncludeDepth) +
-                            " files)");
+        throw LoadError(
+            file, "",
+            "includes nest too deep (more than " + std::to_string(kMaxIncludeDepth) + " files)");
     std::ifstream in(assets_dir / file, std::ios::binary);
     if (!in) throw LoadError(file, "", "cannot open " + (assets_dir / file).string());
     std::stringstream ss;
@@ -183,9 +197,10 @@ struct Builder {
         }
         if (j.contains("layer")) {
             const Json& l = j["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            // Read wide: 4294967309 must not wrap to a valid layer.
+            if (!l.is_number_integer() || l.get<long long>() < 0 || l.get<long long>() > 31)
                 fail(path + "/layer", "a layer is an integer from 0 to 31");
-            o.set_layer(l.get<int>());
+            o.set_layer(static_cast<int>(l.get<long long>()));
         }
     }
 
@@ -354,8 +369,7 @@ std::unique_ptr<PreparedScene> SceneFiles::prepare(const std::string& name, std:
         p->files = this;
         p->file = file;
         p->objects = j.value("objects", Json::array());
-        if (!p->objects.is_array())
-            throw LoadError(file, "/objects", "expected a list of objects");
+        if (!p->objects.is_array()) throw LoadError(file, "/objects", "expected a list of objects");
         return p;
     } catch (const LoadError& e) {
         error = e.what();
