@@ -36,7 +36,9 @@ namespace {
 // Files being included, outermost first: a file already on the chain is a cycle.
 using IncludeChain = std::vector<std::string>;
 
-Json parse_limited(const std::string& text, const std::string& file) {
+}  // namespace
+
+Json parse_asset_text(const std::string& text, const std::string& file) {
     // The parser itself does not recurse, but everything that walks the value afterwards does.
     bool too_deep = false;
     Json j;
@@ -53,6 +55,8 @@ Json parse_limited(const std::string& text, const std::string& file) {
                         "values nest deeper than " + std::to_string(kMaxJsonNesting) + " levels");
     return j;
 }
+
+namespace {
 
 void expand_in(Json& j, const fs::path& assets_dir, const std::string& file, IncludeChain& chain);
 
@@ -73,7 +77,7 @@ Json read_in(const fs::path& assets_dir, const std::string& file, IncludeChain& 
     if (!in) throw LoadError(file, "", "cannot open " + (assets_dir / file).string());
     std::stringstream ss;
     ss << in.rdbuf();
-    Json j = parse_limited(ss.str(), file);
+    Json j = parse_asset_text(ss.str(), file);
     chain.push_back(file);
     struct Pop {
         IncludeChain& c;

@@ -19,6 +19,9 @@ inline constexpr int kMaxIncludeDepth = 16;
 // Nesting of plain JSON values in a scene, template or data file, at most.
 inline constexpr int kMaxJsonNesting = 512;
 
+// Parses the text of `file` (scene, template or data), refusing nesting past kMaxJsonNesting.
+// Throws LoadError naming the file. Includes are not expanded.
+Json parse_asset_text(const std::string& text, const std::string& file);
 // Reads a JSON file of the assets folder, with {"include": FILE, "with": {...}} expanded.
 // Throws LoadError naming the file for a missing file or a syntax error.
 Json read_asset_json(const std::filesystem::path& assets_dir, const std::string& file);
