@@ -5,6 +5,7 @@
 
 #include "autoplay.hpp"
 #include "bench_arena.hpp"
+#include "doctor.hpp"
 #include "game_app.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
@@ -169,6 +170,12 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
 
+    bool doctor_json = false;
+    auto* doctor = cli.add_subcommand("doctor",
+                                      "Check the data folder: what each file is and "
+                                      "what the game will do with it");
+    doctor->add_flag("--json", doctor_json, "One JSON document");
+
     // --- front-end subcommands (declared here, run below) ---
     tui::TuiOptions tui_options;
     auto* tui_cmd = tui::add_tui_command(cli, tui_options);
@@ -186,6 +193,7 @@ int main(int argc, char** argv) {
         if (*prefs_get) return prefs_command(data_dir(), "get", key, "", false, prefs_json);
         if (*prefs_set) return prefs_command(data_dir(), "set", key, value, as_float);
         if (*save_show_cmd) return save_show(data_dir());
+        if (*doctor) return run_doctor(data_dir(), doctor_json, std::cout);
         if (*scenario) {
             so.file = scenario_file;
             if (!report_file.empty()) so.report = fs::path(report_file);
