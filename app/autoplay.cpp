@@ -1330,6 +1330,7 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         cpu_total += c;
         costs_us.push_back(static_cast<float>(c * 1e6));
         ++frames;
+        if (o.after_frame) o.after_frame(host, frames);
         if (frames % frames_per_minute == 0) {
             minutes.push_back(sample(costs_us, static_cast<double>(frames) / frames_per_minute));
             minutes.back().zombies = bot.live_zombies();
@@ -1379,6 +1380,7 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     }
     // Waiting saves land when the scene goes with the game; then the save file tells the coins.
     app.reset();
+    if (o.after_close) o.after_close(frames);
     int end_coins = -1;
     if (auto text = persist::read_file(data_dir / SelectinSave::kSaveFileName)) {
         std::string problem;
@@ -1448,6 +1450,36 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         << " started sounds (about " << mb(static_cast<long>(record_bytes / 1024)) << ")\n";
     out << "  result      " << (ok ? "ok" : "failed: " + why) << "\n";
     return ok ? 0 : 1;
+}
+
+std::vector<GoldenCheckpoint> record_golden_autoplay(const AutoplayOptions& base, bool keep_text) {
+    RunDataFolder folder(std::nullopt, "gravewick-golden-");
+    GoldenRecorder recorder(keep_text);
+    struct Part {
+        const char* name;
+        AutoplayOptions::Journey journey;
+        std::optional<int> levels;
+        std::optional<double> minutes;
+    };
+    const Part parts[] = {{"levels", AutoplayOptions::Journey::Level, 3, std::nullopt},
+                          {"endless", AutoplayOptions::Journey::Endless, std::nullopt, 1.0}};
+    for (const Part& part : parts) {
+        AutoplayOptions o = base;
+        o.journey = part.journey;
+        o.levels = part.levels;
+        o.minutes = part.minutes;
+        o.realtime = false;
+        o.invulnerable = false;
+        o.data_dir = folder.path();
+        o.after_frame = [&](Host& host, long frames) { recorder.after_frame(host, frames); };
+        o.after_close = [&](long frames) { recorder.after_close(frames); };
+        recorder.begin(part.name, folder.path());
+        // The bot's own lines tell wall-clock figures: not part of the record.
+        std::ostringstream bot_lines;
+        if (run_autoplay(o, bot_lines) == 2)
+            throw std::runtime_error("the golden run cannot start");
+    }
+    return recorder.checkpoints();
 }
 
 }  // namespace gw

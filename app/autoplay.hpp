@@ -6,10 +6,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <vector>
+
+#include "golden.hpp"
 
 namespace gw {
+
+class Host;
 
 struct AutoplayOptions {
     enum class Journey {
@@ -34,6 +40,10 @@ struct AutoplayOptions {
     std::optional<std::filesystem::path> settings_file;
     std::filesystem::path assets_dir;
     bool echo_log = false;  // echo the engine log to standard error
+    // Called after every frame with the frames run so far, and once the game has closed (its
+    // files written): the golden record listens here.
+    std::function<void(Host&, long frames)> after_frame;
+    std::function<void(long frames)> after_close;
 };
 
 // Checks the options, runs the bot and prints its events and summary to `out`. Returns the exit
@@ -41,5 +51,9 @@ struct AutoplayOptions {
 // death or the time limit), 1 when it did not (stuck on a screen, levels not won in time), 2 for
 // options that do not go together or a game that cannot start.
 int run_autoplay(const AutoplayOptions& options, std::ostream& out);
+
+// The golden run: the level journey for 3 levels from a fresh data folder, then a minute of free
+// play on the same folder, recorded. `base` gives the seed, the frame rate and the assets.
+std::vector<GoldenCheckpoint> record_golden_autoplay(const AutoplayOptions& base, bool keep_text);
 
 }  // namespace gw
