@@ -4,7 +4,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "autoplay.hpp"
+#include "autoplay/autoplay.hpp"
 #include "bench_arena.hpp"
 #include "game_app.hpp"
 #include "golden.hpp"
@@ -153,11 +153,13 @@ int main(int argc, char** argv) {
     std::string journey = "level", autoplay_data;
     int levels = 0;
     double minutes = 0;
-    autoplay
-        ->add_option("--journey", journey,
-                     "level (play, level selection, store), endless (free play), tutorial, "
-                     "story (every chapter), or all of them in turn")
-        ->check(CLI::IsMember({"level", "endless", "tutorial", "story", "all"}));
+    std::vector<std::string> journey_names;
+    std::string journey_help;
+    for (const JourneyInfo& j : autoplay_journeys()) {
+        journey_names.push_back(j.name);
+        journey_help += std::string(journey_help.empty() ? "" : "; ") + j.name + ": " + j.help;
+    }
+    autoplay->add_option("--journey", journey, journey_help)->check(CLI::IsMember(journey_names));
     auto* levels_opt = autoplay->add_option("--levels", levels,
                                             "Levels to win (level and all journeys; default 3)");
     autoplay->add_option("--seed", ao.seed, "Seed of the game's random source (default 1)");
@@ -169,6 +171,8 @@ int main(int argc, char** argv) {
     autoplay->add_option("--data-dir", autoplay_data,
                          "Data folder (default: a fresh temporary one)");
     autoplay->add_flag("--log", ao.echo_log, "Echo the engine log to standard error");
+    autoplay->add_flag("--debug-log", ao.debug_log,
+                       "Echo the engine log with its debug lines (the bot's fight states too)");
     bool golden_hash = false;
     std::string golden_check, golden_trace;
     autoplay->add_flag("--golden-hash", golden_hash,
@@ -248,12 +252,8 @@ int main(int argc, char** argv) {
                 golden_trace);
         }
         if (*autoplay) {
-            using J = AutoplayOptions::Journey;
-            ao.journey = journey == "endless"    ? J::Endless
-                         : journey == "tutorial" ? J::Tutorial
-                         : journey == "story"    ? J::Story
-                         : journey == "all"      ? J::All
-                                                 : J::Level;
+            for (const JourneyInfo& j : autoplay_journeys())
+                if (journey == j.name) ao.journey = j.journey;
             if (*levels_opt) ao.levels = levels;
             if (*minutes_opt) ao.minutes = minutes;
             if (!autoplay_data.empty())
