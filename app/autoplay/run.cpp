@@ -90,22 +90,18 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     std::vector<float> costs_us;
     costs_us.reserve(static_cast<std::size_t>(frames_per_minute));
     RunFigures r;
-    std::vector<MinuteStats>& minutes = r.minutes;
-    double& cpu_total = r.cpu_total;
-    long& frames = r.frames;
     bool timed_out = false;
     const auto wall_start = std::chrono::steady_clock::now();
     auto deadline = wall_start;
     const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
         std::chrono::duration<double>(1.0 / o.fps));
 
-    double& bot_cpu = r.bot_cpu;
     while (true) {
         const double b0 = thread_cpu_seconds();
         bot.step();
-        bot_cpu += thread_cpu_seconds() - b0;
+        r.bot_cpu += thread_cpu_seconds() - b0;
         if (bot.done()) break;
-        if (frame_limit >= 0 && frames >= frame_limit) {
+        if (frame_limit >= 0 && r.frames >= frame_limit) {
             timed_out = true;
             break;
         }
@@ -113,16 +109,18 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         const double c0 = thread_cpu_seconds();
         host.frame();
         const double c = thread_cpu_seconds() - c0;
-        cpu_total += c;
+        r.cpu_total += c;
         costs_us.push_back(static_cast<float>(c * 1e6));
-        ++frames;
-        if (o.after_frame) o.after_frame(host, frames);
-        if (frames % frames_per_minute == 0) {
-            minutes.push_back(sample(costs_us, static_cast<double>(frames) / frames_per_minute));
-            minutes.back().zombies = bot.live_zombies();
+        ++r.frames;
+        if (o.after_frame) o.after_frame(host, r.frames);
+        if (r.frames % frames_per_minute == 0) {
+            r.minutes.push_back(
+                sample(costs_us, static_cast<double>(r.frames) / frames_per_minute));
+            r.minutes.back().zombies = bot.live_zombies();
             // Long runs (soaks) show how the frame and the memory go as they go.
-            if (minutes.size() % 5 == 0)
-                bot.note(stats_text("minute " + std::to_string(minutes.size()), minutes.back()));
+            if (r.minutes.size() % 5 == 0)
+                bot.note(
+                    stats_text("minute " + std::to_string(r.minutes.size()), r.minutes.back()));
         }
         if (o.realtime) {
             deadline += step;
@@ -130,8 +128,8 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         }
     }
     if (costs_us.size() >= static_cast<std::size_t>(o.fps)) {  // at least a second left over
-        minutes.push_back(sample(costs_us, static_cast<double>(frames) / frames_per_minute));
-        minutes.back().zombies = bot.live_zombies();
+        r.minutes.push_back(sample(costs_us, static_cast<double>(r.frames) / frames_per_minute));
+        r.minutes.back().zombies = bot.live_zombies();
     }
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     r.peak_kb = proc_status_kb("VmHWM");
@@ -145,39 +143,35 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     auto heap_of = [](const std::string& text) {
         return text.capacity() > 15 ? text.capacity() + 1 : 0;  // beyond the small-string buffer
     };
-    std::size_t& record_bytes = r.record_bytes;
-    record_bytes =
+    r.record_bytes =
         log_record.capacity() * sizeof(LogLine) + sound_record.capacity() * sizeof(PlayedSound);
     for (const LogLine& l : log_record)
-        record_bytes += heap_of(l.text);
+        r.record_bytes += heap_of(l.text);
     for (const PlayedSound& p : sound_record)
-        record_bytes += heap_of(p.clip) + heap_of(p.source);
+        r.record_bytes += heap_of(p.clip) + heap_of(p.source);
 
-    bool& ok = r.ok;
-    std::string& why = r.why;
-    ok = !bot.failed();
-    why = bot.why();
+    r.ok = !bot.failed();
+    r.why = bot.why();
     if (timed_out) {
         if (levels_wanted > 0 && t.wins - t.chapters < levels_wanted) {
-            ok = false;
-            why = "the time ran out after " + std::to_string(t.wins - t.chapters) + " of " +
-                  std::to_string(levels_wanted) + " levels";
+            r.ok = false;
+            r.why = "the time ran out after " + std::to_string(t.wins - t.chapters) + " of " +
+                    std::to_string(levels_wanted) + " levels";
         } else if (!bot.reached_fight()) {
-            ok = false;
-            why = "the time ran out before a level was reached";
+            r.ok = false;
+            r.why = "the time ran out before a level was reached";
         }
     }
     // Waiting saves land when the scene goes with the game; then the save file tells the coins.
     app.reset();
-    if (o.after_close) o.after_close(frames);
-    int& end_coins = r.end_coins;
+    if (o.after_close) o.after_close(r.frames);
     if (auto text = persist::read_file(data_dir / SelectinSave::kSaveFileName)) {
         std::string problem;
-        if (auto saved = decode_save_file(*text, problem)) end_coins = saved->money;
+        if (auto saved = decode_save_file(*text, problem)) r.end_coins = saved->money;
     }
 
     print_summary(out, o, levels_wanted, t, r);
-    return ok ? 0 : 1;
+    return r.ok ? 0 : 1;
 }
 
 std::vector<GoldenCheckpoint> record_golden_autoplay(const AutoplayOptions& base, bool keep_text) {
