@@ -1,7 +1,9 @@
 // The autoplay bot's insides, shared by its files: the Bot reads what the last frame did and
 // decides this frame's input and taps, screen by screen (journeys.cpp: home and level
 // selection; store.cpp; fight.cpp; tutorial.cpp: the tutorial and the cutscenes). Its event
-// lines go through one EventLine sink; watchers add lines of their own every frame.
+// lines go through one EventLine sink. To grow it: a journey is a row of the journey table
+// (journeys.cpp) and its screens rows of Bot::step's screen table; another subsystem's event
+// lines come from a Watcher listed in make_watchers (bot.cpp); how well it plays is a Skill.
 #pragma once
 
 #include <iosfwd>
