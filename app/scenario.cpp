@@ -31,10 +31,13 @@ std::string step_where(std::size_t i, const std::string& key) {
     return "step " + std::to_string(i) + " (" + key + ")";
 }
 
-const char* const kTopKeys[] = {"seed",     "fps",    "prefs", "save",  "save_text", "files",
-                                "settings", "launch", "start", "steps", "report",    "http"};
-const char* const kStepKeys[] = {"frames", "run",   "until",  "call",    "tap",    "set",
-                                 "load",   "input", "aim_at", "restart", "expect", "note"};
+const char* const kTopKeys[] = {"seed",   "fps",   "prefs", "save",   "save_text", "files", "settings",
+                                "launch", "start", "steps", "report", "http",      "clock"};
+const char* const kStepKeys[] = {"frames", "run",     "until",  "call", "tap",
+                                 "set",    "load",    "input",  "aim_at", "restart",
+                                 "expect", "note",    "advance_clock"};
+// The device's local time at the first launch when the file gives none.
+constexpr const char* kDefaultClock = "2030-01-01T12:00:00";
 const char* const kInputKeys[] = {"move",   "look",   "fire",  "aim",     "reload",
                                   "sprint", "crouch", "prone", "jump",    "lean",
                                   "scroll", "camera", "use",   "grenade", "melee"};
@@ -44,6 +47,13 @@ bool one_of(const std::string& k, const char* const (&list)[N]) {
     for (const char* s : list)
         if (k == s) return true;
     return false;
+}
+
+// {"notification": DATA}: opened from the notification carrying that payload.
+void check_launch(const Json& j, const std::string& where) {
+    if (!j.is_object() || j.size() != 1 || !j.contains("notification") ||
+        !j["notification"].is_string())
+        invalid(where, "launch takes {\"notification\": DATA}");
 }
 
 bool plain_file_name(const std::string& n) {
@@ -99,6 +109,10 @@ class Run {
     Json notes_ = Json::array();
     Json log_ = Json::array();  // lines of launches that ended (restart)
     long total_frames_ = 0;
+    // The device's clock belongs to the run, not to a launch: it goes on across restarts, with
+    // the frames run and the time the player was away.
+    LocalTime clock_start_;
+    int64_t clock_advanced_ms_ = 0;
     double fps_ = 60;
     std::vector<std::string> build_;
 };
@@ -255,8 +269,13 @@ void Run::check_step(std::size_t i, const Json& step) {
                 invalid(step_where(i, k), "lean is from -1 to 1");
         }
     } else if (kind == "restart") {
-        allow({});
+        allow({"launch"});
         if (v != true) invalid(where, "restart takes true");
+        if (step.contains("launch")) check_launch(step["launch"], step_where(i, "launch"));
+    } else if (kind == "advance_clock") {
+        allow({});
+        if (!v.is_number() || v.get<double>() < 0)
+            invalid(where, "advance_clock takes seconds (0 or more)");
     } else if (kind == "note") {
         allow({});
         if (!v.is_string()) invalid(where, "note takes a text");
@@ -299,6 +318,12 @@ void Run::check() {
             if (!plain_file_name(k)) invalid("files." + k, "a file name of the data folder");
             if (!v.is_string()) invalid("files." + k, "the file's text is a string");
         }
+    }
+    if (doc_.contains("launch")) check_launch(doc_["launch"], "launch");
+    if (doc_.contains("clock")) {
+        const Json& c = doc_["clock"];
+        if (!c.is_string() || !parse_local_time(c.get<std::string>()))
+            invalid("clock", "clock is a local date and time \"YYYY-MM-DDTHH:MM:SS\"");
     }
     if (doc_.contains("settings") && !doc_["settings"].is_object())
         invalid("settings", "settings is an object");
@@ -352,8 +377,10 @@ void Run::launch() {
 void Run::frames(long n) {
     for (long k = 0; k < n; ++k) {
         if (hooks_.before_frame) hooks_.before_frame(*app_);
-        app_->host().frame();
+        // Counted first: the device clock reads the end of the frame being run, as the host's
+        // own clock does.
         ++total_frames_;
+        app_->host().frame();
     }
 }
 
@@ -598,7 +625,10 @@ void Run::run_step(std::size_t i, const Json& step) {
             for (auto& l : app_->host().log().lines())
                 log_.push_back({{"level", to_string(l.level)}, {"text", l.text}});
             app_.reset();
+            launch_.launch = step.value("launch", Json(nullptr));
             launch();
+        } else if (kind == "advance_clock") {
+            clock_advanced_ms_ += std::llround(v.get<double>() * 1000.0);
         } else if (kind == "note") {
             notes_.push_back({{"step", i}, {"text", v}});
         }
@@ -674,6 +704,11 @@ int Run::go() {
     launch_.fps = fps_;
     launch_.echo_log = !options_.quiet;
     launch_.launch = doc_.value("launch", Json(nullptr));
+    clock_start_ = *parse_local_time(doc_.value("clock", std::string(kDefaultClock)));
+    launch_.device_clock = [this] {
+        return LocalTime{clock_start_.ms + std::llround(total_frames_ * 1000.0 / fps_) +
+                         clock_advanced_ms_};
+    };
 
     try {
         // Stored state first, as an earlier session of the game would have left it.
