@@ -115,8 +115,9 @@ int main(int argc, char** argv) {
     auto* save_show_cmd = save->add_subcommand("show", "Print the save file");
 
     std::string launch_notification;
-    auto* launch_opt = cli.add_option("--launch-notification", launch_notification,
-                   "Open the game as if from the notification carrying this payload (play, tui)");
+    auto* launch_opt = cli.add_option(
+        "--launch-notification", launch_notification,
+        "Open the game as if from the notification carrying this payload (play, tui)");
     auto* notifications = cli.add_subcommand("notifications", "Inspect the pending reminders");
     notifications->require_subcommand(1);
     auto* notifications_list_cmd = notifications->add_subcommand("list", "Every notification held");

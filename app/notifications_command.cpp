@@ -57,9 +57,8 @@ int notifications_list(const std::filesystem::path& data_dir, bool json, std::os
         return 0;
     }
     for (auto& c : f.channels)
-        out << "channel " << c.id << "  \"" << one_line(c.name) << "\"  "
-            << one_line(c.description) << "  importance " << static_cast<int>(c.importance)
-            << "\n";
+        out << "channel " << c.id << "  \"" << one_line(c.name) << "\"  " << one_line(c.description)
+            << "  importance " << static_cast<int>(c.importance) << "\n";
     for (auto& s : f.notifications) {
         const sdk::LocalNotification& n = s.notification;
         out << s.id << "  " << state(s) << "  " << format_local_time(n.fire_time) << "  "

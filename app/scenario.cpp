@@ -31,11 +31,12 @@ std::string step_where(std::size_t i, const std::string& key) {
     return "step " + std::to_string(i) + " (" + key + ")";
 }
 
-const char* const kTopKeys[] = {"seed",   "fps",   "prefs", "save",   "save_text", "files", "settings",
-                                "launch", "start", "steps", "report", "http",      "clock"};
-const char* const kStepKeys[] = {"frames", "run",     "until",  "call", "tap",
-                                 "set",    "load",    "input",  "aim_at", "restart",
-                                 "expect", "note",    "advance_clock"};
+const char* const kTopKeys[] = {"seed",   "fps",      "prefs",  "save",  "save_text",
+                                "files",  "settings", "launch", "start", "steps",
+                                "report", "http",     "clock"};
+const char* const kStepKeys[] = {"frames", "run",  "until",        "call",   "tap",
+                                 "set",    "load", "input",        "aim_at", "restart",
+                                 "expect", "note", "advance_clock"};
 // The device's local time at the first launch when the file gives none.
 constexpr const char* kDefaultClock = "2030-01-01T12:00:00";
 const char* const kInputKeys[] = {"move",   "look",   "fire",  "aim",     "reload",

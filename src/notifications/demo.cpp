@@ -10,7 +10,8 @@ namespace gw {
 // before the break in the second and third only. The fourth repeats the third's badge and data.
 const Demo::Reminder Demo::kReminders[4] = {
     {"🔦 😱 We wood like to visit for a Midnight Znack!\n Play Now", 1, 24, "general_1"},
-    {"🧟 😱 To have and to hold, in sickness and in health, unless you become a zombie! \n Play "
+    {"🧟 😱 To have and to hold, in sickness and in health, unless you become a zombie! \n "
+     "Play "
      "Now",
      2, 48, "general_2"},
     {"🧟 😱 Blood is really warm, it’s like drinking hot chocolate! \n Play Now", 3, 72,
