@@ -38,7 +38,9 @@ int notifications_list(const std::filesystem::path& data_dir, bool json, std::os
     }
     const LocalTime now = system_local_now();
     auto state = [&](const sdk::SentNotification& n) {
-        return n.notification.fire_time <= now ? "displayed" : "scheduled";
+        return sdk::state_at(n.notification, now) == sdk::NotificationState::Displayed
+                   ? "displayed"
+                   : "scheduled";
     };
     if (json) {
         Json j = {{"channels", Json::array()}, {"notifications", Json::array()}};

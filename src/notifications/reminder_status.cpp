@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/device_clock.hpp"
 #include "platform/host/host.hpp"
 #include "platform/sdk/notifications_service.hpp"
 #include "platform/ui/text.hpp"
@@ -19,11 +20,12 @@ std::string ReminderStatus::describe(std::size_t pending, const std::string& nex
 void ReminderStatus::refresh(bool force) {
     Text* text = object().get_component<Text>();
     if (!text) return;
-    auto& service = host().service<sdk::NotificationsService>();
+    const LocalTime now = host().service<DeviceClock>().now();
     std::size_t pending = 0;
     const sdk::SentNotification* next = nullptr;
-    for (const sdk::SentNotification& n : service.notifications()) {
-        if (service.state_of(n) != sdk::NotificationState::Scheduled) continue;
+    for (const sdk::SentNotification& n :
+         host().service<sdk::NotificationsService>().notifications()) {
+        if (sdk::state_at(n.notification, now) != sdk::NotificationState::Scheduled) continue;
         ++pending;
         if (!next || n.notification.fire_time < next->notification.fire_time) next = &n;
     }

@@ -58,6 +58,11 @@ struct SentNotification {
 
 enum class NotificationState { Scheduled, Displayed };
 
+// A notification is in the tray from its fire time on, whether or not the game runs then.
+inline NotificationState state_at(const LocalNotification& n, LocalTime now) {
+    return n.fire_time <= now ? NotificationState::Displayed : NotificationState::Scheduled;
+}
+
 // The notification that opened the app.
 struct NotificationLaunch {
     int id = 0;  // 0: not one the service holds (opened with only a payload)

@@ -178,8 +178,7 @@ LocalTime NotificationsService::now() const {
 }
 
 NotificationState NotificationsService::state_of(const SentNotification& n) const {
-    return n.notification.fire_time <= now() ? NotificationState::Displayed
-                                             : NotificationState::Scheduled;
+    return state_at(n.notification, now());
 }
 
 void NotificationsService::register_channel(const NotificationChannel& channel) {
@@ -211,7 +210,7 @@ void NotificationsService::cancel_where(bool displayed, bool scheduled) {
     const LocalTime t = now();
     std::vector<SentNotification> kept;
     for (const SentNotification& n : notifications_) {
-        bool shown = n.notification.fire_time <= t;
+        bool shown = state_at(n.notification, t) == NotificationState::Displayed;
         if (!(shown ? displayed : scheduled)) kept.push_back(n);
     }
     if (kept.size() == notifications_.size()) return;
@@ -243,7 +242,9 @@ void NotificationsService::launch_from_data(const std::string& data) {
     const LocalTime t = now();
     const SentNotification* best = nullptr;
     for (const SentNotification& n : notifications_) {
-        if (n.notification.intent_data != data || n.notification.fire_time > t) continue;
+        if (n.notification.intent_data != data ||
+            state_at(n.notification, t) != NotificationState::Displayed)
+            continue;
         if (!best || n.notification.fire_time >= best->notification.fire_time) best = &n;
     }
     if (best) {
@@ -257,6 +258,7 @@ void NotificationsService::launch_from_data(const std::string& data) {
 }
 
 Json NotificationsService::summary_json() const {
+    const LocalTime t = now();
     Json j;
     j["channels"] = Json::array();
     for (auto& c : channels_)
@@ -264,8 +266,8 @@ Json NotificationsService::summary_json() const {
     j["scheduled"] = Json::array();
     j["displayed"] = Json::array();
     for (auto& n : notifications_)
-        j[state_of(n) == NotificationState::Displayed ? "displayed" : "scheduled"].push_back(
-            notification_summary_json(n));
+        j[state_at(n.notification, t) == NotificationState::Displayed ? "displayed" : "scheduled"]
+            .push_back(notification_summary_json(n));
     if (launch_) {
         SentNotification as_sent{launch_->id, launch_->channel, launch_->notification};
         j["launch"] = notification_summary_json(as_sent);
