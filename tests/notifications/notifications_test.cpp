@@ -8,6 +8,8 @@
 #include "notifications/types.hpp"
 #include "platform/app/app_services.hpp"
 #include "platform/sdk/notifications_service.hpp"
+#include "platform/ui/text.hpp"
+#include "platform/ui/types.hpp"
 #include "support/world.hpp"
 
 namespace gw {
@@ -267,6 +269,33 @@ TEST(LaunchCheck, EveryHostStartsWithAnEmptyCallbackList) {
         p.w.load(kReminderObject);
         EXPECT_EQ(NotificationReciveChecking::CallBack(p.w.host).size(), 1u);
     }
+}
+
+TEST(ReminderStatus, TellsHowManyAreToComeAndWhenTheNextIsDue) {
+    test::TestWorld w([](TypeRegistry& r) {
+        register_ui_types(r);
+        register_notifications_types(r);
+    });
+    LocalTime now = at("2031-03-14T22:30:00");
+    w.host.service<DeviceClock>().set_source([&] { return now; });
+    w.load(R"([{"name": "Line", "components": [{"type": "Text", "text": "stale"},
+        {"type": "ReminderStatus"}]}])");
+    Text& text = w.get<Text>("/Line");
+    EXPECT_EQ(text.text(), "Reminders: none pending");
+    auto& s = w.host.service<sdk::NotificationsService>();
+    for (const char* fire : {"2031-03-16T08:00:00", "2031-03-15T22:30:59", "2031-03-14T22:00:00"}) {
+        sdk::LocalNotification n;
+        n.fire_time = at(fire);
+        s.send_notification(n, "channel_id");
+    }
+    w.host.frame();
+    EXPECT_EQ(text.text(), "Reminders: 2 pending, next 2031-03-15 22:30");
+    now = at("2031-03-15T23:00:00");
+    w.host.frame();
+    EXPECT_EQ(text.text(), "Reminders: 1 pending, next 2031-03-16 08:00");
+    s.cancel_all();
+    w.host.frame();
+    EXPECT_EQ(text.text(), "Reminders: none pending");
 }
 
 }  // namespace
