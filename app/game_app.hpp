@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ struct LaunchOptions {
     Json launch = nullptr;
     // The device's local clock; empty: the system clock in the system's zone.
     DeviceClock::Source device_clock;
+    // Types a test adds beside the game's own (registered after them).
+    std::function<void(TypeRegistry&)> extra_types;
 };
 
 // The assets folder of this build: $GRAVEWICK_ASSETS, else the one next to the executable,
