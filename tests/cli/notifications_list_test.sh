@@ -28,7 +28,10 @@ done
 "$gw" --data-dir "$dir" notifications list --json |
     python3 -c 'import json,sys; j=json.load(sys.stdin); n=j["notifications"]; assert [x["number"] for x in n]==[1,2,3,3]; assert n[2]["text"].count("\u2019")==1; assert all(x["state"]=="scheduled" and x["autoCancel"] is False and x["color"] is None for x in n)' ||
     fail "--json"
+"$gw" --data-dir "$dir" doctor | grep -q 'notifications.json: local notifications.*ok (use): 1 channels, 4 notifications' ||
+    fail "doctor on a sound file"
 printf 'not json' > "$dir/notifications.json"
+"$gw" --data-dir "$dir" doctor | grep -q 'notifications.json: .*damaged (set aside' || fail "doctor on a damaged file"
 "$gw" --data-dir "$dir" notifications list >/dev/null 2>&1; [ $? -eq 1 ] || fail "a damaged file is exit 1"
 [ "$(cat "$dir/notifications.json")" = "not json" ] || fail "listing changed a damaged file"
 echo "notifications list: 1 passed, 0 failed"
