@@ -10,6 +10,7 @@
 #include "platform/fps/weapon.hpp"
 #include "platform/fps/weapon_set.hpp"
 #include "platform/persist/atomic_file.hpp"
+#include "platform/persist/move_aside.hpp"
 #include "platform/persist/storage.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -83,7 +84,8 @@ void SelectinSave::LoadDataFromFile(const std::string& name) {
     std::string problem;
     std::optional<SavedGuns> saved = decode_save_file(*text, problem);
     if (!saved) {
-        move_aside_unreadable(name, problem);
+        persist::move_aside_unreadable(host().log(), open_storage(host()).data_dir(), name,
+                                       problem);
         return;
     }
     // By position only; a file with fewer guns than the table (the table grew) leaves the
@@ -100,19 +102,6 @@ void SelectinSave::LoadDataFromFile(const std::string& name) {
         if (s.isBaughted) g.isBaughted = *s.isBaughted;
     }
     money = saved->money;
-}
-
-// Kept for the player or support to look at: the next save would otherwise replace it.
-void SelectinSave::move_aside_unreadable(const std::string& name, const std::string& problem) {
-    persist::Storage& storage = open_storage(host());
-    const std::string aside = name + ".corrupt";
-    std::error_code ec;
-    std::filesystem::rename(storage.file(name), storage.file(aside), ec);
-    if (ec)
-        throw persist::FileError(storage.file(name), "cannot move unreadable file aside",
-                                 ec.value());
-    host().log().debug(name + ": " + problem);
-    host().log().error(name + " unreadable, moved to " + aside);
 }
 
 void SelectinSave::SetSavedData() {

@@ -77,7 +77,6 @@ class SelectinSave : public Component {
     std::vector<Gun>& table();
     void save_guns(const std::vector<Gun>* guns);
     Weapon& weapon_of(const Gun& gun, std::size_t gun_index, const WeaponSet*& set);
-    void move_aside_unreadable(const std::string& name, const std::string& problem);
 };
 
 }  // namespace gw
