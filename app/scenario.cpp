@@ -584,15 +584,13 @@ void Run::run_step(std::size_t i, const Json& step) {
         } else if (kind == "load") {
             app_->host().load_scene_now(v.get<std::string>());
         } else if (kind == "input") {
-            std::string why = hooks_.input
-                                  ? hooks_.input(*app_, v)
-                                  : "input needs a player, which this build does not have yet";
+            std::string why = hooks_.input ? hooks_.input(*app_, v)
+                                           : "this runner has no player to give input to";
             if (!why.empty()) fail(i, "input", "input", v, nullptr, why);
         } else if (kind == "aim_at") {
             Object* o = select_object(queries_.at(v.get<std::string>()));
-            std::string why = hooks_.aim_at
-                                  ? hooks_.aim_at(*app_, *o)
-                                  : "aim_at needs a player, which this build does not have yet";
+            std::string why =
+                hooks_.aim_at ? hooks_.aim_at(*app_, *o) : "this runner has no player to aim";
             if (!why.empty()) fail(i, v.get<std::string>(), "aim_at", nullptr, nullptr, why);
         } else if (kind == "restart") {
             for (auto& l : app_->host().log().lines())
