@@ -36,15 +36,6 @@ int add_saturated(int a, int b) {
 
 }  // namespace
 
-SelectinSave::SelectinSave(const SelectinSave& o)
-    : Component(o),
-      gunsDefultCopy(std::make_shared<std::vector<Gun>>(o.gunsDefultCopy ? *o.gunsDefultCopy
-                                                                         : std::vector<Gun>{})),
-      isSelectionLevel(o.isSelectionLevel),
-      isHomeScreen(o.isHomeScreen),
-      saveMode(o.saveMode),
-      money(o.money) {}
-
 std::vector<Gun>& SelectinSave::table() {
     if (!gunsDefultCopy) gunsDefultCopy = std::make_shared<std::vector<Gun>>();
     return *gunsDefultCopy;
@@ -118,7 +109,7 @@ void SelectinSave::SetSavedData() {
 Weapon& SelectinSave::weapon_of(const Gun& gun, std::size_t gun_index, const WeaponSet*& set) {
     const std::string which = "gun " + std::to_string(gun_index) + " (\"" + gun.name + "\")";
     if (!set) {
-        set = object().get_component<WeaponSet>();
+        set = object().get_component<WeaponSet>(Lookup::EvenIfGoing);
         if (!set)
             throw std::runtime_error(which + ": no WeaponSet on '" + object().path() +
                                      "' to find its weapon in");
