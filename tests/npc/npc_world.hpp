@@ -129,12 +129,13 @@ class NpcWorld {
             if (l.text.find(text) != std::string::npos) ++n;
         return n;
     }
-    // A wall box (not walkable) centred at `c`.
-    static Json wall(const std::string& name, const Vec3& c, const Vec3& size) {
+    // A wall box centred at `c`; with `solid` it also cuts the navigation mesh.
+    static Json wall(const std::string& name, const Vec3& c, const Vec3& size, bool solid = false) {
         Json j = Json::parse(R"({"components": [{"type": "BoxCollider"}]})");
         j["name"] = name;
         j["position"] = {c.x, c.y, c.z};
         j["components"][0]["size"] = {size.x, size.y, size.z};
+        if (solid) j["components"].push_back({{"type", "NavMeshGeometry"}, {"size", j["components"][0]["size"]}});
         return j;
     }
 
