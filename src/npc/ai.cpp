@@ -59,15 +59,24 @@ void set_anim_state(Animator* a, int value) {
 
 const char* to_string(NPCState s) {
     switch (s) {
-    case NPCState::Inert: return "inert";
-    case NPCState::Spawning: return "spawning";
-    case NPCState::Watch: return "watch";
-    case NPCState::Patrol: return "patrol";
-    case NPCState::Follow: return "follow";
-    case NPCState::Travel: return "travel";
-    case NPCState::Attack: return "attack";
-    case NPCState::Search: return "search";
-    case NPCState::Dead: return "dead";
+        case NPCState::Inert:
+            return "inert";
+        case NPCState::Spawning:
+            return "spawning";
+        case NPCState::Watch:
+            return "watch";
+        case NPCState::Patrol:
+            return "patrol";
+        case NPCState::Follow:
+            return "follow";
+        case NPCState::Travel:
+            return "travel";
+        case NPCState::Attack:
+            return "attack";
+        case NPCState::Search:
+            return "search";
+        case NPCState::Dead:
+            return "dead";
     }
     return "?";
 }
@@ -220,7 +229,9 @@ void AI::start() {
     }
     if (CameraControl* cc = camera_record(h)) playerObj = cc->playerObj;
     agent = Ref<NavMeshAgent>(object().get_component<NavMeshAgent>());
-    if (h.random().value() > randomSpawnChance) h.destroy(object());
+    // A sure survivor draws nothing: no number can exceed a chance of 1, and the scene's other
+    // random choices stay as they were without NPCs.
+    if (randomSpawnChance < 1 && h.random().value() > randomSpawnChance) h.destroy(object());
 }
 
 void AI::on_enable() {
@@ -267,7 +278,8 @@ void AI::on_enable() {
     if (CameraControl* cc = camera_record(h)) {
         playerObj = cc->playerObj;
         if (Object* weapons = cc->weaponObj.get())
-            PlayerWeaponsComponent = Ref<WeaponSet>(weapons->get_component_in_children<WeaponSet>(true));
+            PlayerWeaponsComponent =
+                Ref<WeaponSet>(weapons->get_component_in_children<WeaponSet>(true));
     }
     Object* player = playerObj.get();
     playerTransform = Ref<Object>(player);
@@ -331,9 +343,10 @@ Routine AI::SpawnNPC() {
         if (Object* p = playerTransform.get()) TravelToPoint(p->position());
         co_return;
     }
-    if (WaypointGroup* g = waypointGroup.get(); !standWatch && g && firstWaypoint >= 1 &&
-                                                firstWaypoint <= static_cast<int>(g->wayPoints.size()) &&
-                                                g->wayPoints[firstWaypoint - 1].valid()) {
+    if (WaypointGroup* g = waypointGroup.get();
+        !standWatch && g && firstWaypoint >= 1 &&
+        firstWaypoint <= static_cast<int>(g->wayPoints.size()) &&
+        g->wayPoints[firstWaypoint - 1].valid()) {
         curWayPoint = g->wayPoints[firstWaypoint - 1];
         speedAmt = runSpeed;
         startPosition = curWayPoint->position();
@@ -413,7 +426,9 @@ Ref<Object> AI::PickNextWaypoint(Ref<Object>, int n) {
     WaypointGroup* g = waypointGroup.get();
     if (!g || g->wayPoints.empty()) return {};
     const int c = static_cast<int>(g->wayPoints.size());
-    auto at = [&](int i) { return g->wayPoints[static_cast<std::size_t>(std::clamp(i, 0, c - 1))]; };
+    auto at = [&](int i) {
+        return g->wayPoints[static_cast<std::size_t>(std::clamp(i, 0, c - 1))];
+    };
     if (countBackwards) {
         if (n <= 0) {
             countBackwards = false;
@@ -610,8 +625,9 @@ Routine AI::PlayFootSteps() {
             if (AudioSource* s = footstepsFx.get(); s && s->is_active_and_enabled()) {
                 s->pitch = 1.f;
                 s->volume = footStepVol;
-                const int i = host().random().range(0, static_cast<int>(footSteps.size()));
-                s->clip = footSteps[static_cast<std::size_t>(i)];
+                // Taken in turn rather than drawn: footsteps are heard all the time, and a
+                // draw per step would shift every other random choice of the scene.
+                s->clip = footSteps[step_clip_++ % footSteps.size()];
                 s->play_one_shot(s->clip);
             }
         }
@@ -798,9 +814,9 @@ void AI::CanSeeTarget() {
         return;
     }
     // 12. Blocked, but the target NPC is heard firing.
-    if (AI* other = TargetAIComponent.get(); other && !huntPlayer && other->attackTime > t &&
-                                             distance(other->object().position(), me.position()) <
-                                                 listenRange) {
+    if (AI* other = TargetAIComponent.get();
+        other && !huntPlayer && other->attackTime > t &&
+        distance(other->object().position(), me.position()) < listenRange) {
         heardTarget = true;
         timeout = t + 6;
     }
@@ -845,8 +861,8 @@ Routine AI::AttackTarget() {
         // 1.
         if (host().scene_time() < 1) co_await seconds(1);
         // 2. Lost target.
-        if (!target || (TargetAIComponent && !TargetAIComponent->is_active_and_enabled() &&
-                        !huntPlayer)) {
+        if (!target ||
+            (TargetAIComponent && !TargetAIComponent->is_active_and_enabled() && !huntPlayer)) {
             damaged = false;
             heardPlayer = false;
             heardTarget = false;
@@ -974,7 +990,8 @@ Routine AI::Shoot() {
     set_anim_state(anim, 3);
     if (anim) {
         // Fewer than one attack trigger has only the plain one.
-        const int k = HaveMultiAttacks && attackCounts >= 1 ? host().random().range(0, attackCounts) : 0;
+        const int k =
+            HaveMultiAttacks && attackCounts >= 1 ? host().random().range(0, attackCounts) : 0;
         if (k == 0)
             anim->set_trigger("Attack");
         else
@@ -1023,83 +1040,138 @@ Routine AI::RotateTowards(Vec3 position, float rotationSpeed, float turnTimer, b
 }
 
 void AI::reflect(TypeBuilder<AI>& t) {
-    t.field("spawned", &AI::spawned, "the NPC was created by an NPC spawner, which starts `SpawnNPC` itself; the enable step then does not start it")
-        .field("playerObj", &AI::playerObj, "the player's object, read from the main camera's camera-control record (`playerObj` of")
-        .field("playerTransform", &AI::playerTransform, "the player object's scene node; the usual target")
-        .field("NPCMgrObj", &AI::NPCMgrObj, "the scene object named \"NPC Manager\", which carries the NPC registry")
+    t.field("spawned", &AI::spawned,
+            "the NPC was created by an NPC spawner, which starts `SpawnNPC` itself; the enable "
+            "step then does not start it")
+        .field("playerObj", &AI::playerObj,
+               "the player's object, read from the main camera's camera-control record "
+               "(`playerObj` of")
+        .field("playerTransform", &AI::playerTransform,
+               "the player object's scene node; the usual target")
+        .field("NPCMgrObj", &AI::NPCMgrObj,
+               "the scene object named \"NPC Manager\", which carries the NPC registry")
         .field("weaponObj", &AI::weaponObj, "not read by the NPC brain")
-        .field("FPSWalker", &AI::FPSWalker, "the first-person framework's movement component on the player object: body capsule, lean point, lean amount, the time the player last let go of a carried object, sprint flag")
+        .field("FPSWalker", &AI::FPSWalker,
+               "the first-person framework's movement component on the player object: body "
+               "capsule, lean point, lean amount, the time the player last let go of a carried "
+               "object, sprint flag")
         .field("NPCAttackComponent", &AI::NPCAttackComponent, "fired once per shot")
-        .field("PlayerWeaponsComponent", &AI::PlayerWeaponsComponent, "found among the children of the camera-control record's `weaponObj`; gives the player's current weapon")
-        .state("WeaponBehaviorComponent", &AI::WeaponBehaviorComponent, "cached by the hearing test of")
-        .field("TargetCharacterDamageComponent", &AI::TargetCharacterDamageComponent, "not read by the NPC brain")
-        .field("CharacterDamageComponent", &AI::CharacterDamageComponent, "kept for the framework; not read further here")
+        .field("PlayerWeaponsComponent", &AI::PlayerWeaponsComponent,
+               "found among the children of the camera-control record's `weaponObj`; gives the "
+               "player's current weapon")
+        .state("WeaponBehaviorComponent", &AI::WeaponBehaviorComponent,
+               "cached by the hearing test of")
+        .field("TargetCharacterDamageComponent", &AI::TargetCharacterDamageComponent,
+               "not read by the NPC brain")
+        .field("CharacterDamageComponent", &AI::CharacterDamageComponent,
+               "kept for the framework; not read further here")
         .field("NPCSpawnerComponent", &AI::NPCSpawnerComponent, "not read by the NPC brain")
-        .field("NPCRegistryComponent", &AI::NPCRegistryComponent, "the registry on \"NPC Manager\": the list of all NPC brains and the closest-target search")
-        .field("TargetAIComponent", &AI::TargetAIComponent, "the brain of the NPC that is the current target; none when the target is the player or nothing")
+        .field("NPCRegistryComponent", &AI::NPCRegistryComponent,
+               "the registry on \"NPC Manager\": the list of all NPC brains and the closest-target "
+               "search")
+        .field("TargetAIComponent", &AI::TargetAIComponent,
+               "the brain of the NPC that is the current target; none when the target is the "
+               "player or nothing")
         .field("agent", &AI::agent, "the NPC's agent")
         .field("colliders", &AI::colliders, "every collider of the NPC object and its children")
-        .state("collisionState", &AI::collisionState, "true once every collider in `colliders` was told to ignore the player's body capsule")
+        .state(
+            "collisionState", &AI::collisionState,
+            "true once every collider in `colliders` was told to ignore the player's body capsule")
         .field("AnimationComponent", &AI::AnimationComponent, "not read by the NPC brain")
-        .field("AnimatorComponent", &AI::AnimatorComponent, "receives \"AnimState\" and the attack triggers")
+        .field("AnimatorComponent", &AI::AnimatorComponent,
+               "receives \"AnimState\" and the attack triggers")
         .state("animSpeed", &AI::animSpeed, "not read by the NPC brain")
         .field("recycleNpcObjOnDeath", &AI::recycleNpcObjOnDeath, "not read by the NPC brain")
-        .field("objectWithAnims", &AI::objectWithAnims, "the model child that carries the animation controller and is yawed by `UpdateModelYaw`")
-        .field("randomSpawnChance", &AI::randomSpawnChance, "chance in [0, 1] that the NPC survives its start-up step")
-        .field("runSpeed", &AI::runSpeed, "agent speed when running; also the agent speed set at spawn")
-        .field("walkSpeed", &AI::walkSpeed, "agent speed when walking; any speed above it is animated as running")
+        .field("objectWithAnims", &AI::objectWithAnims,
+               "the model child that carries the animation controller and is yawed by "
+               "`UpdateModelYaw`")
+        .field("randomSpawnChance", &AI::randomSpawnChance,
+               "chance in [0, 1] that the NPC survives its start-up step")
+        .field("runSpeed", &AI::runSpeed,
+               "agent speed when running; also the agent speed set at spawn")
+        .field("walkSpeed", &AI::walkSpeed,
+               "agent speed when walking; any speed above it is animated as running")
         .field("walkAnimSpeed", &AI::walkAnimSpeed, "not read by the NPC brain")
         .field("runAnimSpeed", &AI::runAnimSpeed, "not read by the NPC brain")
-        .state("speedAmt", &AI::speedAmt, "the speed that the next travel uses (0, `walkSpeed` or `runSpeed`)")
-        .state("lastRunTime", &AI::lastRunTime, "time at which a following NPC last switched to running")
+        .state("speedAmt", &AI::speedAmt,
+               "the speed that the next travel uses (0, `walkSpeed` or `runSpeed`)")
+        .state("lastRunTime", &AI::lastRunTime,
+               "time at which a following NPC last switched to running")
         .field("idleYaw", &AI::idleYaw, "yaw of the model child, in degrees, while the NPC stands")
         .field("movingYaw", &AI::movingYaw, "yaw of the model child while the NPC moves")
         .state("yawAmt", &AI::yawAmt, "current yaw of the model child")
         .field("factionNum", &AI::factionNum, "faction number (see Factions)")
-        .field("ignoreFriendlyFire", &AI::ignoreFriendlyFire, "read by the framework's damage component: hits by the player do not turn this NPC against the player")
-        .field("playerAttacked", &AI::playerAttacked, "set by the damage component when the player hurt this NPC; makes a faction-1 NPC treat the player as a possible target")
-        .field("attackedTime", &AI::attackedTime, "time at which the NPC was last hurt (written by the damage component)")
+        .field("ignoreFriendlyFire", &AI::ignoreFriendlyFire,
+               "read by the framework's damage component: hits by the player do not turn this NPC "
+               "against the player")
+        .field("playerAttacked", &AI::playerAttacked,
+               "set by the damage component when the player hurt this NPC; makes a faction-1 NPC "
+               "treat the player as a possible target")
+        .field("attackedTime", &AI::attackedTime,
+               "time at which the NPC was last hurt (written by the damage component)")
         .field("myTransform", &AI::myTransform, "the NPC's own scene node")
         .state("upVec", &AI::upVec, "axis along which the NPC's eye height is measured")
-        .field("huntPlayer", &AI::huntPlayer, "the NPC hunts the player from its spawn on, always knows where the player is, and never stands watch or patrols")
-        .field("patrolOnce", &AI::patrolOnce, "the patrol stops at the last waypoint instead of turning back")
+        .field("huntPlayer", &AI::huntPlayer,
+               "the NPC hunts the player from its spawn on, always knows where the player is, and "
+               "never stands watch or patrols")
+        .field("patrolOnce", &AI::patrolOnce,
+               "the patrol stops at the last waypoint instead of turning back")
         .field("walkOnPatrol", &AI::walkOnPatrol, "patrol at `walkSpeed` (else at `runSpeed`)")
         .state("curWayPoint", &AI::curWayPoint, "waypoint currently approached")
-        .field("waypointGroup", &AI::waypointGroup, "patrol route: an object whose `wayPoints` is an ordered list of waypoint nodes")
-        .field("firstWaypoint", &AI::firstWaypoint, "one-based index in `wayPoints` of the waypoint that the patrol starts at")
-        .field("standWatch", &AI::standWatch, "stand watch at the start position instead of patrolling")
-        .field("followPlayer", &AI::followPlayer, "the NPC follows the player (toggled by `CommandNPC`)")
+        .field("waypointGroup", &AI::waypointGroup,
+               "patrol route: an object whose `wayPoints` is an ordered list of waypoint nodes")
+        .field("firstWaypoint", &AI::firstWaypoint,
+               "one-based index in `wayPoints` of the waypoint that the patrol starts at")
+        .field("standWatch", &AI::standWatch,
+               "stand watch at the start position instead of patrolling")
+        .field("followPlayer", &AI::followPlayer,
+               "the NPC follows the player (toggled by `CommandNPC`)")
         .field("followOnUse", &AI::followOnUse, "the player may command this NPC by using it")
         .field("leadPlayer", &AI::leadPlayer, "not read by the NPC brain")
-        .field("orderedMove", &AI::orderedMove, "the NPC was ordered to a position (`GoToPosition`) and runs there")
+        .field("orderedMove", &AI::orderedMove,
+               "the NPC was ordered to a position (`GoToPosition`) and runs there")
         .field("playerFollow", &AI::playerFollow, "not read by the NPC brain")
-        .state("animInit", &AI::animInit, "one-shot flag of `InitializeAnim`: while set, watch and attack loops resume on the next frame instead of after 0.3 s")
-        .state("animInitialized", &AI::animInitialized, "set together with the first raising of `animInit`; afterwards `InitializeAnim` only clears `animInit`")
-        .state("commandedTime", &AI::commandedTime, "time of the last accepted command (`CommandNPC`)")
+        .state("animInit", &AI::animInit,
+               "one-shot flag of `InitializeAnim`: while set, watch and attack loops resume on the "
+               "next frame instead of after 0.3 s")
+        .state("animInitialized", &AI::animInitialized,
+               "set together with the first raising of `animInit`; afterwards `InitializeAnim` "
+               "only clears `animInit`")
+        .state("commandedTime", &AI::commandedTime,
+               "time of the last accepted command (`CommandNPC`)")
         .state("talkedTime", &AI::talkedTime, "time of the last use counted towards the joke")
-        .state("countBackwards", &AI::countBackwards, "patrol direction: true while walking the waypoint list backwards")
-        .field("pickNextDestDist", &AI::pickNextDestDist, "arrival distance for waypoints, the start position and following")
-        .state("startPosition", &AI::startPosition, "guard position: where a watching NPC returns to; also the ordered-move destination")
-        .state("spawnTime", &AI::spawnTime, "time at which `SpawnNPC` finished; sensing starts 1 s later")
+        .state("countBackwards", &AI::countBackwards,
+               "patrol direction: true while walking the waypoint list backwards")
+        .field("pickNextDestDist", &AI::pickNextDestDist,
+               "arrival distance for waypoints, the start position and following")
+        .state("startPosition", &AI::startPosition,
+               "guard position: where a watching NPC returns to; also the ordered-move destination")
+        .state("spawnTime", &AI::spawnTime,
+               "time at which `SpawnNPC` finished; sensing starts 1 s later")
         .field("vocalVol", &AI::vocalVol, "volume of the voice source")
         .field("stayFx1", &AI::stayFx1, "voice lines played when the NPC is told to stay")
         .field("stayFx2", &AI::stayFx2, "voice lines played when the NPC is told to stay")
         .field("followFx1", &AI::followFx1, "voice lines played when the NPC is told to follow")
         .field("followFx2", &AI::followFx2, "voice lines played when the NPC is told to follow")
-        .field("moveToFx1", &AI::moveToFx1, "voice lines played by the NPC registry when it sends following NPCs to a position")
-        .field("moveToFx2", &AI::moveToFx2, "voice lines played by the NPC registry when it sends following NPCs to a position")
+        .field("moveToFx1", &AI::moveToFx1,
+               "voice lines played by the NPC registry when it sends following NPCs to a position")
+        .field("moveToFx2", &AI::moveToFx2,
+               "voice lines played by the NPC registry when it sends following NPCs to a position")
         .field("jokeFx", &AI::jokeFx, "joke lines")
         .field("jokeFx2", &AI::jokeFx2, "joke lines")
-        .field("jokeActivate", &AI::jokeActivate, "number of quick successive uses after which a joke plays")
+        .field("jokeActivate", &AI::jokeActivate,
+               "number of quick successive uses after which a joke plays")
         .state("jokePlaying", &AI::jokePlaying, "time at which the last joke started")
         .state("jokeCount", &AI::jokeCount, "quick successive uses counted so far")
         .field("tauntSnds", &AI::tauntSnds, "taunts played while attacking")
-        .field("cancelAttackTaunt", &AI::cancelAttackTaunt, "stop the voice source when a shot is fired")
+        .field("cancelAttackTaunt", &AI::cancelAttackTaunt,
+               "stop the voice source when a shot is fired")
         .state("lastTauntTime", &AI::lastTauntTime, "time of the last taunt or alert shout")
         .field("tauntDelay", &AI::tauntDelay, "minimum seconds between taunts")
         .field("tauntChance", &AI::tauntChance, "chance of a taunt once the delay has passed")
         .field("tauntVol", &AI::tauntVol, "taunt volume")
-        .field("alertSnds", &AI::alertSnds, "alert shouts, one of which plays when an attack begins")
+        .field("alertSnds", &AI::alertSnds,
+               "alert shouts, one of which plays when an attack begins")
         .field("alertVol", &AI::alertVol, "alert volume")
         .state("alertTaunt", &AI::alertTaunt, "an alert shout was played for the current attack")
         .field("vocalFx", &AI::vocalFx, "voice source")
@@ -1108,50 +1180,80 @@ void AI::reflect(TypeBuilder<AI>& t) {
         .field("footStepVol", &AI::footStepVol, "footstep volume")
         .field("walkStepTime", &AI::walkStepTime, "seconds between footsteps when walking")
         .field("runStepTime", &AI::runStepTime, "seconds between footsteps when running")
-        .state("stepInterval", &AI::stepInterval, "current seconds between footsteps; -1 while standing")
+        .state("stepInterval", &AI::stepInterval,
+               "current seconds between footsteps; -1 while standing")
         .state("stepTime", &AI::stepTime, "not read by the NPC brain")
         .field("shootRange", &AI::shootRange, "distance within which the NPC stops and shoots")
-        .field("attackRange", &AI::attackRange, "base distance within which targets are sought and kept; 2048 for a hunter")
-        .field("listenRange", &AI::listenRange, "distance within which gunfire of the player or of an attacking NPC target is heard")
+        .field("attackRange", &AI::attackRange,
+               "base distance within which targets are sought and kept; 2048 for a hunter")
+        .field("listenRange", &AI::listenRange,
+               "distance within which gunfire of the player or of an attacking NPC target is heard")
         .field("shotDuration", &AI::shotDuration, "base of the random pause after a shot")
         .field("shootAnimSpeed", &AI::shootAnimSpeed, "not read by the NPC brain")
-        .field("attackRangeAmt", &AI::attackRangeAmt, "effective attack range: set to `attackRange` at enable; each sensing pass sets it to `attackRange`, or to six times it for 6 s after the NPC was hurt")
-        .field("sneakRangeMod", &AI::sneakRangeMod, "read by the registry's closest-target search: factor on the range at which a crouching player is noticed")
-        .state("shootAngle", &AI::shootAngle, "largest angle, in degrees, between the NPC's facing and the target at which it shoots")
-        .field("delayShootTime", &AI::delayShootTime, "seconds from the attack trigger to the shot, and part of the pause after it")
+        .field("attackRangeAmt", &AI::attackRangeAmt,
+               "effective attack range: set to `attackRange` at enable; each sensing pass sets it "
+               "to `attackRange`, or to six times it for 6 s after the NPC was hurt")
+        .field("sneakRangeMod", &AI::sneakRangeMod,
+               "read by the registry's closest-target search: factor on the range at which a "
+               "crouching player is noticed")
+        .state(
+            "shootAngle", &AI::shootAngle,
+            "largest angle, in degrees, between the NPC's facing and the target at which it shoots")
+        .field("delayShootTime", &AI::delayShootTime,
+               "seconds from the attack trigger to the shot, and part of the pause after it")
         .field("randShotDelay", &AI::randShotDelay, "not read by the NPC brain")
-        .field("eyeHeight", &AI::eyeHeight, "height of the NPC's eyes above its position, along `upVec`")
+        .field("eyeHeight", &AI::eyeHeight,
+               "height of the NPC's eyes above its position, along `upVec`")
         .field("drawDebugGizmos", &AI::drawDebugGizmos, "draw the debug figures in the editor")
-        .field("target", &AI::target, "current target: the player's node, the player's lean point, another NPC's node, or none")
+        .field("target", &AI::target,
+               "current target: the player's node, the player's lean point, another NPC's node, or "
+               "none")
         .field("targetVisible", &AI::targetVisible, "result of the last sight test")
         .state("lastVisibleTime", &AI::lastVisibleTime, "not read by the NPC brain")
         .state("targetPos", &AI::targetPos, "aim point of the last sight test")
         .field("targetRadius", &AI::targetRadius, "not read by the NPC brain")
-        .field("attackTime", &AI::attackTime, "until this time the NPC counts as busy attacking (set to shot time + 2 s)")
-        .state("attackFinished", &AI::attackFinished, "false while a `Shoot` routine runs; travelling is refused meanwhile")
+        .field("attackTime", &AI::attackTime,
+               "until this time the NPC counts as busy attacking (set to shot time + 2 s)")
+        .state("attackFinished", &AI::attackFinished,
+               "false while a `Shoot` routine runs; travelling is refused meanwhile")
         .state("turning", &AI::turning, "a `RotateTowards` routine is turning the NPC")
         .field("cancelRotate", &AI::cancelRotate, "ends a running `RotateTowards` at its next step")
         .field("followed", &AI::followed, "not read by the NPC brain")
-        .state("targetDistance", &AI::targetDistance, "eye-to-aim-point distance of the last sight test")
-        .state("targetDirection", &AI::targetDirection, "unit eye-to-aim-point direction of the last sight test")
+        .state("targetDistance", &AI::targetDistance,
+               "eye-to-aim-point distance of the last sight test")
+        .state("targetDirection", &AI::targetDirection,
+               "unit eye-to-aim-point direction of the last sight test")
         .state("hits", &AI::hits, "hits of the last sight ray")
-        .state("sightBlocked", &AI::sightBlocked, "the last sight test found an obstacle or the target behind the NPC")
-        .field("playerIsBehind", &AI::playerIsBehind, "the last sight test found the player behind the NPC; read by the framework's damage component")
-        .field("targetEyeHeight", &AI::targetEyeHeight, "height above the target's position that the NPC aims at")
+        .state("sightBlocked", &AI::sightBlocked,
+               "the last sight test found an obstacle or the target behind the NPC")
+        .field("playerIsBehind", &AI::playerIsBehind,
+               "the last sight test found the player behind the NPC; read by the framework's "
+               "damage component")
+        .field("targetEyeHeight", &AI::targetEyeHeight,
+               "height above the target's position that the NPC aims at")
         .state("pursueTarget", &AI::pursueTarget, "the target is the player's lean point")
-        .field("lastVisibleTargetPosition", &AI::lastVisibleTargetPosition, "last known aim point of the target")
+        .field("lastVisibleTargetPosition", &AI::lastVisibleTargetPosition,
+               "last known aim point of the target")
         .field("timeout", &AI::timeout, "the NPC keeps searching for a lost target until this time")
         .field("heardPlayer", &AI::heardPlayer, "the NPC heard the player shoot")
         .field("heardTarget", &AI::heardTarget, "the NPC heard its NPC target shoot")
-        .field("damaged", &AI::damaged, "set by the damage component on the first hit that made the NPC retarget; cleared when the target is lost")
+        .field("damaged", &AI::damaged,
+               "set by the damage component on the first hit that made the NPC retarget; cleared "
+               "when the target is lost")
         .state("damagedState", &AI::damagedState, "not read by the NPC brain")
         .field("lastDamageTime", &AI::lastDamageTime, "not read by the NPC brain")
-        .field("searchMask", &AI::searchMask, "layers that the sight ray tests: bits 0, 10, 11, 13 and 20 set (layer 13 is the layer of damageable characters,")
-        .field("attackHit", &AI::attackHit, "the hit on the target found by the last successful sight test")
-        .field("applyChildRotation", &AI::applyChildRotation, "while true, `UpdateModelYaw` leaves the model child alone")
-        .field("HaveMultiAttacks", &AI::HaveMultiAttacks, "the animation controller has several attack triggers")
+        .field("searchMask", &AI::searchMask,
+               "layers that the sight ray tests: bits 0, 10, 11, 13 and 20 set (layer 13 is the "
+               "layer of damageable characters,")
+        .field("attackHit", &AI::attackHit,
+               "the hit on the target found by the last successful sight test")
+        .field("applyChildRotation", &AI::applyChildRotation,
+               "while true, `UpdateModelYaw` leaves the model child alone")
+        .field("HaveMultiAttacks", &AI::HaveMultiAttacks,
+               "the animation controller has several attack triggers")
         .field("attackCounts", &AI::attackCounts, "number of attack triggers")
-        .property("state", &AI::state_name, "what the brain is doing (watch, patrol, follow, travel, attack, search, ...)")
+        .property("state", &AI::state_name,
+                  "what the brain is doing (watch, patrol, follow, travel, attack, search, ...)")
         .op("CommandNPC", &AI::CommandNPC)
         .op("GoToPosition", &AI::GoToPosition)
         .op("ChangeFaction", &AI::ChangeFaction)

@@ -134,10 +134,10 @@ class AI : public NPCBrain {
     bool turning = false;        // working state
     bool cancelRotate = false;
     bool followed = false;
-    float targetDistance = 0;            // working state
-    Vec3 targetDirection;                // working state
-    std::vector<RaycastHit> hits;        // working state: the last sight ray, reused
-    bool sightBlocked = false;           // working state
+    float targetDistance = 0;      // working state
+    Vec3 targetDirection;          // working state
+    std::vector<RaycastHit> hits;  // working state: the last sight ray, reused
+    bool sightBlocked = false;     // working state
     bool playerIsBehind = false;
     float targetEyeHeight = 0;
     bool pursueTarget = false;  // working state
@@ -249,6 +249,7 @@ class AI : public NPCBrain {
     NPCState state_ = NPCState::Inert;
     int hit_count_ = 0;
     bool reported_missing_ = false;
+    std::size_t step_clip_ = 0;
     RoutineId footsteps_id_;
     RoutineId yaw_id_;
 };

@@ -51,7 +51,8 @@ TEST(NpcAttack, ChasesFarTargetsAndStopsTurnsAndShootsNearOnes) {
 }
 
 TEST(NpcAttack, ALostTargetIsSearchedForSixSecondsThenDropped) {
-    Fight f(5, Json::object(), Json::array({NpcWorld::wall("Wall", {0, 1, 8}, {40, 3, 0.4f}, true)}));
+    Fight f(5, Json::object(),
+            Json::array({NpcWorld::wall("Wall", {0, 1, 8}, {40, 3, 0.4f}, true)}));
     f.n.run(2.5);
     ASSERT_EQ(f.ai->target.get(), &f.n.player());
     // Out of sight behind the wall.
@@ -85,9 +86,8 @@ TEST(NpcAttack, AttackTriggersAreDrawnFromTheCount) {
         bool multi;
         int counts;
         std::set<std::string> fired;
-    } cases[] = {{true, 3, {"Attack", "Attack1", "Attack2"}},
-                 {true, 0, {"Attack"}},
-                 {false, 3, {"Attack"}}};
+    } cases[] = {
+        {true, 3, {"Attack", "Attack1", "Attack2"}}, {true, 0, {"Attack"}}, {false, 3, {"Attack"}}};
     for (const Case& c : cases) {
         Fight f(20, {{"HaveMultiAttacks", c.multi}, {"attackCounts", c.counts}});
         f.n.run(0.5);

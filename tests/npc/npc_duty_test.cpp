@@ -39,17 +39,22 @@ TEST(NpcPatrol, RoutesArePingPongedOrEndedAndWatched) {
     } cases[] = {
         {{{4, 0, 0}}, false, 6, {0}, true},
         {{{4, 0, 0}, {-4, 0, 0}}, false, 14, {0, 1, 0, 1}, false},
-        {{{4, 0, 0}, {4, 0, 5}, {-4, 0, 5}, {-4, 0, 0}}, false, 26, {0, 1, 2, 3, 2, 1, 0, 1}, false},
+        {{{4, 0, 0}, {4, 0, 5}, {-4, 0, 5}, {-4, 0, 0}},
+         false,
+         26,
+         {0, 1, 2, 3, 2, 1, 0, 1},
+         false},
         {{{4, 0, 0}, {4, 0, 5}, {-4, 0, 5}}, true, 14, {0, 1, 2}, true},
     };
     for (const Case& c : cases) {
         NpcWorld n;
         n.put_player({15, 0, -15});
-        n.load(Json::array({route_json(c.points),
-                            npc_json("N", 0, 0,
-                                     {{"waypointGroup", "/Route#WaypointGroup"},
-                                      {"patrolOnce", c.once}, {"walkSpeed", 3},
-                                      {"pickNextDestDist", 1}})}));
+        n.load(
+            Json::array({route_json(c.points), npc_json("N", 0, 0,
+                                                        {{"waypointGroup", "/Route#WaypointGroup"},
+                                                         {"patrolOnce", c.once},
+                                                         {"walkSpeed", 3},
+                                                         {"pickNextDestDist", 1}})}));
         AI& ai = n.ai("N");
         std::vector<int> order = walk_route(n, ai, c.seconds);
         order.resize(std::min(order.size(), c.order.size()));
@@ -81,8 +86,8 @@ TEST(NpcPatrol, AWaypointOffTheRouteEndsThePatrol) {
 TEST(NpcFollow, RunsFarWalksNearHaltsClose) {
     NpcWorld n;
     n.put_player({0, 0, 10});
-    n.load(Json::array({npc_json("F", 0, 0, {{"followPlayer", true}, {"walkSpeed", 0.5},
-                                             {"runSpeed", 2}})}));
+    n.load(Json::array(
+        {npc_json("F", 0, 0, {{"followPlayer", true}, {"walkSpeed", 0.5}, {"runSpeed", 2}})}));
     AI& ai = n.ai("F");
     Object& f = n.at("/F");
     n.run(1);
@@ -126,8 +131,11 @@ TEST(NpcTravel, NoMoveDuringAShotNorForTwoSecondsAfter) {
 TEST(NpcCommand, HalfASecondBetweenCommandsAndTheJokeOnThe34thUse) {
     NpcWorld n;
     n.put_player({0, 0, 2});
-    n.load(Json::array({npc_json("A", 0, 0, {{"followOnUse", true}, {"jokeFx", "joke"},
-                                             {"followFx1", "follow"}, {"stayFx1", "stay"}})}));
+    n.load(Json::array({npc_json("A", 0, 0,
+                                 {{"followOnUse", true},
+                                  {"jokeFx", "joke"},
+                                  {"followFx1", "follow"},
+                                  {"stayFx1", "stay"}})}));
     AI& ai = n.ai("A");
     n.run(1);
     auto jokes = [&] {

@@ -12,9 +12,8 @@ TEST(NpcRegistry, ClosestTargetByFaction) {
     struct Case {
         int caller, other;
         const char* target;  // "player", "npc" or "none"
-    } cases[] = {{1, 2, "npc"},    {1, 3, "npc"},    {1, 1, "none"},   {2, 1, "npc"},
-                 {2, 3, "npc"},    {2, 2, "player"}, {3, 3, "player"}, {3, 1, "npc"},
-                 {4, 2, "player"}};
+    } cases[] = {{1, 2, "npc"},    {1, 3, "npc"},    {1, 1, "none"}, {2, 1, "npc"},   {2, 3, "npc"},
+                 {2, 2, "player"}, {3, 3, "player"}, {3, 1, "npc"},  {4, 2, "player"}};
     for (const Case& c : cases) {
         NpcWorld n;
         n.put_player({0, 0, -8});
@@ -35,8 +34,8 @@ TEST(NpcRegistry, ClosestTargetByFaction) {
 TEST(NpcRegistry, SneakingAndDeadBrains) {
     NpcWorld n;
     n.put_player({0, 0, -8});
-    n.load(Json::array({npc_json("C", 0, 0, {{"factionNum", 2}}),
-                        npc_json("O", 0, 20, {{"factionNum", 1}})}));
+    n.load(Json::array(
+        {npc_json("C", 0, 0, {{"factionNum", 2}}), npc_json("O", 0, 20, {{"factionNum", 1}})}));
     AI& caller = n.ai("C");
     NPCRegistry& reg = *n.at("/NPC Manager").get_component<NPCRegistry>();
     n.walker().crouched = true;  // 30 x 0.4 = 12 m: still in range
@@ -107,8 +106,8 @@ TEST(NpcDamage, ThePlayersShotsHurtAndKillAnNpc) {
 TEST(NpcAttackPart, ShotsStopAtWallsAndHitNpcsAndThePlayer) {
     NpcWorld n;
     n.put_player({0, 0, 10});
-    n.load(Json::array({npc_json("S", 0, 0, {{"factionNum", 2}}),
-                        npc_json("T", 0, 5, {{"factionNum", 1}})}));
+    n.load(Json::array(
+        {npc_json("S", 0, 0, {{"factionNum", 2}}), npc_json("T", 0, 5, {{"factionNum", 1}})}));
     n.run(0.5);
     AI& s = n.ai("S");
     s.stop_all_routines();

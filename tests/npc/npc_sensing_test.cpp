@@ -87,10 +87,11 @@ TEST_F(Sight, APlayerBehindACalmNpcIsNotSeen) {
         const char* what;
         std::function<void(Sight&)> set;
         bool seen;
-    } cases[] = {{"calm", [](Sight&) {}, false},
-                 {"hurt", [](Sight& s) { s.ai->attackedTime = float(s.n.host().time()) - 1; }, true},
-                 {"searching", [](Sight& s) { s.ai->timeout = float(s.n.host().time()) + 3; }, true},
-                 {"sprinting", [](Sight& s) { s.n.walker().sprintActive = true; }, true}};
+    } cases[] = {
+        {"calm", [](Sight&) {}, false},
+        {"hurt", [](Sight& s) { s.ai->attackedTime = float(s.n.host().time()) - 1; }, true},
+        {"searching", [](Sight& s) { s.ai->timeout = float(s.n.host().time()) + 3; }, true},
+        {"sprinting", [](Sight& s) { s.n.walker().sprintActive = true; }, true}};
     for (const Case& c : cases) {
         reset();
         n.walker().sprintActive = false;
@@ -110,8 +111,9 @@ TEST_F(Sight, AnUnhurtAllyNeverTurnsOnThePlayer) {
     EXPECT_FALSE(ai->heardPlayer);
     EXPECT_FALSE(ai->target.valid());
     // Nor through the registry.
-    n.at("/NPC Manager").get_component<NPCRegistry>()->FindClosestTarget(
-        n.at("/N"), *ai, n.at("/N").position(), 30, 1);
+    n.at("/NPC Manager")
+        .get_component<NPCRegistry>()
+        ->FindClosestTarget(n.at("/N"), *ai, n.at("/N").position(), 30, 1);
     EXPECT_FALSE(ai->target.valid());
     // Once the player hurt it, the player tests run.
     ai->playerAttacked = true;

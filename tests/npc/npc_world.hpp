@@ -135,7 +135,9 @@ class NpcWorld {
         j["name"] = name;
         j["position"] = {c.x, c.y, c.z};
         j["components"][0]["size"] = {size.x, size.y, size.z};
-        if (solid) j["components"].push_back({{"type", "NavMeshGeometry"}, {"size", j["components"][0]["size"]}});
+        if (solid)
+            j["components"].push_back(
+                {{"type", "NavMeshGeometry"}, {"size", j["components"][0]["size"]}});
         return j;
     }
 

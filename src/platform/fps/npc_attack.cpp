@@ -51,8 +51,8 @@ void NPCAttack::Fire() {
     }
 
     // The player's layer is in the brain's mask, so the player's body is met like any wall.
-    const std::size_t n = trace_shot(host().service<PhysicsWorld>(), origin, dir, range, hits_,
-                                     brain->search_mask());
+    const std::size_t n =
+        trace_shot(host().service<PhysicsWorld>(), origin, dir, range, hits_, brain->search_mask());
     lastShot = NPCShot::Missed;
     Object* player = brain->player_object();
     for (std::size_t i = 0; i < n; ++i) {

@@ -19,12 +19,12 @@ enum class NPCShot { HitPlayer, HitNPC, Blocked, Missed, Reloading, NoBrain };
 class NPCAttack : public Component {
   public:
     // --- settings ---
-    AtLeastZero range = 30.f;    // metres the shot reaches
-    AtLeastZero spread = 2.f;    // degrees of random aim error either way
-    AtLeastZero damage = 5.f;    // per hit
-    int bulletsPerClip = 30;     // 0: never reloads (melee)
+    AtLeastZero range = 30.f;  // metres the shot reaches
+    AtLeastZero spread = 2.f;  // degrees of random aim error either way
+    AtLeastZero damage = 5.f;  // per hit
+    int bulletsPerClip = 30;   // 0: never reloads (melee)
     AtLeastZero reloadTime = 2.f;
-    bool melee = false;          // a strike: no rounds, the blow counts as melee
+    bool melee = false;  // a strike: no rounds, the blow counts as melee
 
     // --- state ---
     int bulletsLeft = -1;  // -1 until the first shot fills the clip

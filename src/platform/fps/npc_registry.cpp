@@ -11,10 +11,14 @@ namespace gw {
 
 bool npc_factions_hostile(int self, int other) {
     switch (self) {
-    case 1: return other == 2 || other == 3;
-    case 2: return other == 1 || other == 3;
-    case 3: return other != 3;
-    default: return false;
+        case 1:
+            return other == 2 || other == 3;
+        case 2:
+            return other == 1 || other == 3;
+        case 3:
+            return other != 3;
+        default:
+            return false;
     }
 }
 
@@ -43,8 +47,8 @@ void NPCRegistry::remove(const NPCBrain& brain) {
 }
 
 std::size_t NPCRegistry::live_count() const {
-    return static_cast<std::size_t>(
-        std::count_if(Npcs.begin(), Npcs.end(), [](const Ref<NPCBrain>& r) { return usable(r.get()); }));
+    return static_cast<std::size_t>(std::count_if(
+        Npcs.begin(), Npcs.end(), [](const Ref<NPCBrain>& r) { return usable(r.get()); }));
 }
 
 void NPCRegistry::FindClosestTarget(Object& npc, NPCBrain& brain, Vec3 position, float distance_,
@@ -80,7 +84,8 @@ void NPCRegistry::FindClosestTarget(Object& npc, NPCBrain& brain, Vec3 position,
 
     const bool player_nearer = player_in_range && (!nearest || player_distance < nearest_distance);
     if (player && ((faction != 1 && player_nearer) || brain.hunts_player())) {
-        const float height = walker && walker->capsule ? static_cast<float>(walker->capsule->height) : 2.f;
+        const float height =
+            walker && walker->capsule ? static_cast<float>(walker->capsule->height) : 2.f;
         brain.aim_at_player(*player, 0.25f * height);
     } else if (nearest) {
         brain.aim_at_npc(*nearest, true);

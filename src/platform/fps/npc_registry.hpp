@@ -16,7 +16,8 @@ bool npc_factions_hostile(int self, int other);
 
 class NPCRegistry : public Component {
   public:
-    std::vector<Ref<NPCBrain>> Npcs;  // every registered brain (entries of destroyed ones read empty)
+    std::vector<Ref<NPCBrain>>
+        Npcs;  // every registered brain (entries of destroyed ones read empty)
 
     void add(NPCBrain& brain);
     void remove(const NPCBrain& brain);

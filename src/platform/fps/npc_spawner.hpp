@@ -15,14 +15,14 @@ namespace gw {
 class NPCSpawner : public Component {
   public:
     // --- settings ---
-    Template NPCPrefab;                   // the NPC template
+    Template NPCPrefab;                    // the NPC template
     std::vector<Ref<Object>> spawnPoints;  // taken in turn; the spawner's own place without any
     int waves = 1;
     int npcsPerWave = 3;
-    int maxAlive = 6;               // cap on NPCs of this spawner alive at once
-    AtLeastZero startDelay = 2.f;   // seconds before the first wave
-    AtLeastZero spawnDelay = 1.f;   // seconds between NPCs of one wave
-    AtLeastZero waveDelay = 10.f;   // seconds after a wave is down before the next one
+    int maxAlive = 6;              // cap on NPCs of this spawner alive at once
+    AtLeastZero startDelay = 2.f;  // seconds before the first wave
+    AtLeastZero spawnDelay = 1.f;  // seconds between NPCs of one wave
+    AtLeastZero waveDelay = 10.f;  // seconds after a wave is down before the next one
     bool huntPlayer = true;
     Ref<WaypointGroup> waypointGroup;
     bool walkOnPatrol = true;
@@ -30,7 +30,7 @@ class NPCSpawner : public Component {
     bool standWatch = false;
 
     // --- state ---
-    int waveNum = 0;      // waves begun
+    int waveNum = 0;  // waves begun
     int spawnedCount = 0;
     int aliveCount = 0;
     bool wavesDone = false;  // every wave was made and is down
