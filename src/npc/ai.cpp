@@ -1252,7 +1252,7 @@ void AI::reflect(TypeBuilder<AI>& t) {
         .field("HaveMultiAttacks", &AI::HaveMultiAttacks,
                "the animation controller has several attack triggers")
         .field("attackCounts", &AI::attackCounts, "number of attack triggers")
-        .property("state", &AI::state_name,
+        .property("state", &AI::state_word,
                   "what the brain is doing (watch, patrol, follow, travel, attack, search, ...)")
         .op("CommandNPC", &AI::CommandNPC)
         .op("GoToPosition", &AI::GoToPosition)

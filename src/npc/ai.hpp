@@ -181,6 +181,7 @@ class AI : public NPCBrain {
     Ref<Object> PickNextWaypoint(Ref<Object> currentWaypoint, int curWaypointNumber);
 
     NPCState state() const { return state_; }
+    std::string state_word() const { return to_string(state_); }
     // Rows of the last sight ray that are in `hits`.
     int hit_count() const { return hit_count_; }
 
