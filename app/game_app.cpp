@@ -59,6 +59,12 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->service<UiService>().set_number_locale(settings_.get_string("ui.locale"));
     host_->service<AppServices>().apply_settings(settings_);
     host_->service<NavMeshService>().set_cache_dir(options.data_dir);
+    host_->service<NavMeshService>().watchdog().configure(
+        {settings_.get_bool("nav.watchdog"),
+         static_cast<float>(settings_.get_number("nav.stuck_seconds")),
+         static_cast<float>(settings_.get_number("nav.progress_metres")),
+         static_cast<float>(settings_.get_number("nav.arrival_metres")),
+         static_cast<float>(settings_.get_number("nav.search_metres"))});
     // The game's side of the framework's damage and weapon hit hooks.
     install_damage_hooks(*host_);
 

@@ -16,7 +16,8 @@ NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
       auto_braking_(o.auto_braking_),
       update_position_(o.update_position_),
       update_rotation_(o.update_rotation_),
-      stopped_(o.stopped_) {}
+      stopped_(o.stopped_),
+      watchdog_(o.watchdog_) {}
 
 NavMeshAgent::~NavMeshAgent() {
     // The host frees objects before its services, so the service is still there.
@@ -104,6 +105,8 @@ void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
                "the agent turns its object towards where it walks")
         .field("isStopped", &NavMeshAgent::stopped_,
                "brake and stand, keeping the destination and the path")
+        .field("stuckWatchdog", &NavMeshAgent::watchdog_,
+               "the stuck-agent watchdog re-plans or puts back an agent that makes no progress")
         .state("destination", &NavMeshAgent::destination_, "the last destination given")
         .state("velocity", &NavMeshAgent::velocity_, "current velocity, metres per second")
         .state("remainingDistance", &NavMeshAgent::remaining_,
