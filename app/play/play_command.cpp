@@ -296,6 +296,7 @@ int run_play(const PlayOptions& o) {
         stats.boxes = painter.boxes_drawn();
         stats.widgets = painter.widgets_drawn();
         stats.figures = painter.figures_drawn();
+        stats.world = &painter.world_view();
         overlay.draw(host, stats);
         if (!screenshot_done && host.clock().unscaled_time + 1e-9 >= *o.screenshot_at) {
             screenshot_done = true;

@@ -218,6 +218,19 @@ void AI::say_move_to() {
     voice_line(host().random().value() > 0.5f || moveToFx2.empty() ? moveToFx1 : moveToFx2);
 }
 
+FigureFacts AI::figure_facts() const {
+    FigureFacts f;
+    f.kind = factionNum == 1 ? FigureKind::Ally : FigureKind::Enemy;
+    if (const CharacterDamage* d = CharacterDamageComponent.get()) {
+        f.dead = d->dead;
+        f.health =
+            d->dead ? 0.f : std::clamp(d->hitPoints / std::max(d->maxHitPoints, 1.f), 0.f, 1.f);
+    }
+    f.state = f.dead ? "dead" : to_string(state_);
+    if (const Object* t = target.get()) f.target = t->name();
+    return f;
+}
+
 // --- start-up and enable ---------------------------------------------------------------------
 
 void AI::start() {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/fps/npc_brain.hpp"
 #include "platform/host/math.hpp"
@@ -24,7 +25,7 @@ class WeaponSet;
 enum class NPCState { Inert, Spawning, Watch, Patrol, Follow, Travel, Attack, Search, Dead };
 const char* to_string(NPCState s);
 
-class AI : public NPCBrain {
+class AI : public NPCBrain, public FigureSource {
   public:
     AI();
 
@@ -216,6 +217,9 @@ class AI : public NPCBrain {
     void go_to(const Vec3& position, bool run) override { GoToPosition(position, run); }
     void say_move_to() override;
     const char* state_name() const override { return to_string(state_); }
+
+    // Allies (faction 1) and the rest, with the brain's state and target.
+    FigureFacts figure_facts() const override;
 
     static void reflect(TypeBuilder<AI>& t);
 

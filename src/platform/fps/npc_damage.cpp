@@ -78,6 +78,7 @@ void CharacterDamage::die(Object* attacker) {
 void CharacterDamage::reflect(TypeBuilder<CharacterDamage>& t) {
     t.field("hitPoints", &CharacterDamage::hitPoints, "hit points; at 0 or below the NPC dies")
         .field("deathState", &CharacterDamage::deathState, "animator state played at death")
+        .state("maxHitPoints", &CharacterDamage::maxHitPoints, "hit points at enable")
         .state("dead", &CharacterDamage::dead, "the NPC died")
         .state("lastAttacker", &CharacterDamage::lastAttacker, "who hit it last")
         .state("killedBy", &CharacterDamage::killedBy, "who dealt the killing blow")

@@ -19,6 +19,7 @@ class CharacterDamage : public Component {
     std::string deathState = "Death";  // animator state played at death (when it has one)
 
     // --- state ---
+    float maxHitPoints = 0;  // hit points at enable, for health bars
     bool dead = false;
     Ref<Object> lastAttacker;
     Ref<Object> killedBy;
@@ -28,6 +29,10 @@ class CharacterDamage : public Component {
     void ApplyDamage(float amount, Object* attacker);
     // The "Die" of a scene event or scenario: death without an attacker.
     void Kill() { ApplyDamage(hitPoints + 1, nullptr); }
+
+    void on_enable() override {
+        if (maxHitPoints < hitPoints) maxHitPoints = hitPoints;
+    }
 
     static void reflect(TypeBuilder<CharacterDamage>& t);
 
