@@ -32,6 +32,7 @@ struct Query {
         Log,
         Audio,
         Opened,
+        Ads,
         Count,
         All,
         Component,
@@ -60,6 +61,8 @@ using PropertyReader = std::function<std::optional<Json>(Object&, const std::str
 struct QuerySources {
     std::function<Json()> audio;
     std::function<Json()> opened;
+    // The simulated ad networks' records: "calls", "shown", "open", "banners".
+    std::function<Json(const std::string& which)> ads;
     std::vector<std::string> property_names;  // for checking paths before a run
     std::vector<PropertyReader> properties;
 };

@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/ads_sim/ad_sim_config.hpp"
 #include "platform/data/codec.hpp"
 #include "platform/data/refs.hpp"
 #include "platform/persist/atomic_file.hpp"
@@ -32,7 +33,8 @@ std::string step_where(std::size_t i, const std::string& key) {
 }
 
 const char* const kTopKeys[] = {"seed",     "fps",    "prefs", "save",  "save_text", "files",
-                                "settings", "launch", "start", "steps", "report",    "http"};
+                                "settings", "launch", "start", "steps", "report",    "http",
+                                "ads"};
 const char* const kStepKeys[] = {"frames", "run",   "until",  "call",    "tap",    "set",
                                  "load",   "input", "aim_at", "restart", "expect", "note"};
 const char* const kInputKeys[] = {"move",   "look",   "fire",  "aim",     "reload",
@@ -318,6 +320,13 @@ void Run::check() {
                 invalid(w, "delay is seconds");
         }
     }
+    if (doc_.contains("ads")) {
+        try {
+            AdSimConfig::parse(doc_["ads"]);
+        } catch (const std::invalid_argument& e) {
+            invalid("ads", e.what());
+        }
+    }
     if (doc_.contains("start")) {
         if (!doc_["start"].is_string()) invalid("start", "start names a scene");
         start_ = doc_["start"].get<std::string>();
@@ -346,6 +355,7 @@ void Run::launch() {
     app_ = std::make_unique<GameApp>(launch_);
     hooks_ = make_scenario_hooks(*app_);
     if (doc_.contains("http") && hooks_.http) hooks_.http(*app_, doc_["http"]);
+    if (hooks_.ads) hooks_.ads(*app_, doc_.value("ads", Json()), doc_.contains("http"));
     app_->open_first_scene(start_);
 }
 

@@ -32,6 +32,8 @@ struct ScenarioHooks {
     std::function<std::string(GameApp&, Object&)> aim_at;
     // Installs the scenario's simulated HTTP table on a fresh launch.
     std::function<void(GameApp&, const Json& table)> http;
+    // The "ads" key (null when absent) and whether the scenario has its own "http" table.
+    std::function<void(GameApp&, const Json& ads, bool has_http)> ads;
     // Called before each frame the runner runs (front-end style input bookkeeping).
     std::function<void(GameApp&)> before_frame;
 };

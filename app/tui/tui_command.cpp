@@ -261,6 +261,7 @@ int run_tui(TuiOptions o, const fs::path& assets, const std::string& global_data
         lo.seed = o.seed;
         lo.fps = o.fps;
         app = std::make_unique<GameApp>(lo);
+        app->simulate_ad_networks(true);
         app->open_first_scene();
     } catch (const std::exception& e) {
         terminal.reset();
