@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "support/offline_net.hpp"
 #include "game_app.hpp"
 #include "platform/app/input_state.hpp"
 #include "platform/persist/data_folder.hpp"
@@ -103,6 +104,7 @@ TEST(PlayActions, ScriptedPressesGoThroughWhatAPlayerCanPress) {
     lo.data_dir = folder.path();
     lo.assets_dir = GW_ASSETS_DIR;
     GameApp app(lo);
+    test::offline_net(app.host());
     app.open_first_scene("HomeScreen");
     for (int i = 0; i < 3; ++i) {
         app.host().service<InputState>().begin_frame();

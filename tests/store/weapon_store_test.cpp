@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ads/ad_manager.hpp"
+#include "support/offline_net.hpp"
 #include "platform/fps/types.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/storage.hpp"
@@ -79,7 +80,7 @@ Json store_scene(Json guns, int money, bool with_ads = false) {
         return Json{{"name", n}, {"components", {{{"type", "Text"}}}}};
     };
     Json objects = Json::array();
-    if (with_ads) objects.push_back({{"name", "Ads"}, {"components", {{{"type", "AdManager"}}}}});
+    if (with_ads) objects.push_back({{"template", "templates/AdManager.json"}, {"name", "AdManager"}});
     objects.push_back({{"name", "Models"}, {"children", models}});
     objects.push_back({{"name", "Store"},
                        {"components",
@@ -124,6 +125,7 @@ struct StoreWorld {
 
     StoreWorld() {
         storage.open(w.data_dir);
+        test::offline_net(w.host);
         w.host.service<UiService>().set_number_locale("C");
         for (const char* name : {"HomeScreen", "GamePlay"})
             scenes.scenes[name] = [](Host&) { return std::vector<Object*>{}; };
