@@ -28,7 +28,8 @@ bool parse_version_number(const std::string& text, float& out) {
 }
 
 void FileDownloader::start() {
-    start_routine("GetText", GetText());
+    // A query before the first frame may have started it already.
+    if (!downloading_) start_routine("GetText", GetText());
 }
 
 int32_t FileDownloader::Frequency() {

@@ -90,6 +90,12 @@ class AdWorld {
             n += c.network == network && c.op == op && c.kind == kind;
         return n;
     }
+    // A registered field or property of the mediator (private ones included).
+    Json mediator(const std::string& name) {
+        const TypeInfo* t = w.registry.find("AdManager");
+        WriteContext cx{&w.registry};
+        return t->find_field(name)->write(&ads_manager(), cx);
+    }
     bool logged(const std::string& text) { return w.host.log().contains(text); }
     int count_logged(const std::string& text) {
         int n = 0;
