@@ -235,3 +235,24 @@ TEST(AdMediator, GameTimeStandsStillWhileAFullScreenAdIsOpen) {
 
 }  // namespace
 }  // namespace gw::test
+
+namespace gw::test {
+namespace {
+
+TEST(AdMediatorTemplate, ALaterCopyGoesBeforeAnyOfItsComponentsStart) {
+    AdWorld a;
+    a.seconds(0.5);  // the adapters read Instance: the first mediator now survives scene loads
+    ASSERT_TRUE(a.ads_manager().object().survives_scene_loads());
+    a.w.load(R"([{"template": "templates/AdManager.json", "name": "AdManager"}])");
+    a.seconds(2);
+    int mediators = 0;
+    for (Component* c : a.w.host.components())
+        mediators += dynamic_cast<AdManager*>(c) != nullptr && !c->destroyed();
+    EXPECT_EQ(mediators, 1);
+    EXPECT_EQ(a.calls("Lumeo", "initialise", "test"), 1) << "no second SDK start-up";
+    EXPECT_EQ(a.calls("Lumeo", "addListener", ""), 1) << "no second listener";
+    EXPECT_EQ(a.calls("FB", "initialise", ""), 3) << "one per audience network adapter, once";
+}
+
+}  // namespace
+}  // namespace gw::test
