@@ -32,9 +32,9 @@ std::string step_where(std::size_t i, const std::string& key) {
     return "step " + std::to_string(i) + " (" + key + ")";
 }
 
-const char* const kTopKeys[] = {"seed",     "fps",    "prefs", "save",  "save_text", "files",
-                                "settings", "launch", "start", "steps", "report",    "http",
-                                "ads"};
+const char* const kTopKeys[] = {"seed",   "fps",      "prefs",  "save",  "save_text",
+                                "files",  "settings", "launch", "start", "steps",
+                                "report", "http",     "ads"};
 const char* const kStepKeys[] = {"frames", "run",   "until",  "call",    "tap",    "set",
                                  "load",   "input", "aim_at", "restart", "expect", "note"};
 const char* const kInputKeys[] = {"move",   "look",   "fire",  "aim",     "reload",

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/ads_sim/ad_sim_record.hpp"
 #include "level/animation_events.hpp"
 #include "level/level_manager.hpp"
 #include "level/mutent.hpp"
 #include "level/trriger_events.hpp"
 #include "level/tutorial_mutent.hpp"
+#include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/camera.hpp"
 #include "platform/fps/fps_player.hpp"

@@ -353,10 +353,10 @@ void ScenePainter::draw_ads(Host& host, Vec2 canvas) {
         canvas_.solid(button, {0.85f, 0.25f, 0.2f, 1});
         canvas_.text(button, "Close ad", 44, {1, 1, 1, 1}, true);
     } else {
-        canvas_.text(button,
-                     "closes in " + std::to_string(static_cast<int>(std::ceil(c.seconds_left))) +
-                         " s",
-                     44, {0.8f, 0.8f, 0.8f, 1});
+        canvas_.text(
+            button,
+            "closes in " + std::to_string(static_cast<int>(std::ceil(c.seconds_left))) + " s", 44,
+            {0.8f, 0.8f, 0.8f, 1});
     }
 }
 

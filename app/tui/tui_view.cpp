@@ -419,7 +419,8 @@ void draw_ads(Grid& grid, const frontend::AdsView& ads) {
         centred(mid + 2, "[ Close ad ]", Ink::Selected);
     } else {
         char buf[48];
-        std::snprintf(buf, sizeof buf, "closes in %d s", static_cast<int>(std::ceil(c.seconds_left)));
+        std::snprintf(buf, sizeof buf, "closes in %d s",
+                      static_cast<int>(std::ceil(c.seconds_left)));
         centred(mid + 2, buf, Ink::Title);
     }
     grid.fill_row(H - 1, Ink::Dim);

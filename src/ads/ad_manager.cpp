@@ -88,10 +88,12 @@ void AdManager::update() {
 
 bool AdManager::fb_ready(Kind kind) const {
     switch (kind) {
-        case Kind::RewardedVideo: return fb_RewardedVideo && fb_RewardedVideo->isFbRewardedAdLoaded;
+        case Kind::RewardedVideo:
+            return fb_RewardedVideo && fb_RewardedVideo->isFbRewardedAdLoaded;
         case Kind::Interstitial:
             return fb_Interstitial && fb_Interstitial->isFbInterstitialAdLoaded;
-        case Kind::Banner: return fb_Banner && fb_Banner->isFbBannerAdLoaded;
+        case Kind::Banner:
+            return fb_Banner && fb_Banner->isFbBannerAdLoaded;
     }
     return false;
 }
@@ -99,9 +101,12 @@ bool AdManager::fb_ready(Kind kind) const {
 bool AdManager::lumeo_ready(Kind kind) const {
     if (!lumeoAds) return false;
     switch (kind) {
-        case Kind::RewardedVideo: return lumeoAds->isLumeoRewardedVideoReady();
-        case Kind::Interstitial: return lumeoAds->isLumeointerstitialLoaded();
-        case Kind::Banner: return lumeoAds->isLumeoBannerReady();
+        case Kind::RewardedVideo:
+            return lumeoAds->isLumeoRewardedVideoReady();
+        case Kind::Interstitial:
+            return lumeoAds->isLumeointerstitialLoaded();
+        case Kind::Banner:
+            return lumeoAds->isLumeoBannerReady();
     }
     return false;
 }
@@ -111,17 +116,29 @@ bool AdManager::show_by_priority(Kind kind, bool banner_top) {
         const Sequence s = priority[static_cast<std::size_t>(i)];
         if (s == Sequence::FB && canUseFacebook && fb_ready(kind)) {
             switch (kind) {
-                case Kind::RewardedVideo: fb_RewardedVideo->ShowRewardedVideo(); break;
-                case Kind::Interstitial: fb_Interstitial->ShowInterstitial(); break;
-                case Kind::Banner: fb_Banner->ShowFbBannerAd(banner_top); break;
+                case Kind::RewardedVideo:
+                    fb_RewardedVideo->ShowRewardedVideo();
+                    break;
+                case Kind::Interstitial:
+                    fb_Interstitial->ShowInterstitial();
+                    break;
+                case Kind::Banner:
+                    fb_Banner->ShowFbBannerAd(banner_top);
+                    break;
             }
             return true;
         }
         if (s == Sequence::Lumeo && canUseLumeoAds && lumeo_ready(kind)) {
             switch (kind) {
-                case Kind::RewardedVideo: lumeoAds->ShowRewardedVideo(); break;
-                case Kind::Interstitial: lumeoAds->ShowLumeoInterStitial(); break;
-                case Kind::Banner: lumeoAds->ShowBanner(banner_top); break;
+                case Kind::RewardedVideo:
+                    lumeoAds->ShowRewardedVideo();
+                    break;
+                case Kind::Interstitial:
+                    lumeoAds->ShowLumeoInterStitial();
+                    break;
+                case Kind::Banner:
+                    lumeoAds->ShowBanner(banner_top);
+                    break;
             }
             return true;
         }

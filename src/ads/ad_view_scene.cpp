@@ -53,7 +53,10 @@ void AdViewScene::LoadBanner() {
                          m->FbBannerAdImpressionLogged(self->isLastBannerPositionTop);
                      h->log().info("FB adView.AdViewWillLogImpression");
                  },
-             .did_click = [self, h] { if (self) h->log().info("FB adView.AdViewDidClick"); }});
+             .did_click =
+                 [self, h] {
+                     if (self) h->log().info("FB adView.AdViewDidClick");
+                 }});
     sdk().load(ad);
 }
 
@@ -75,20 +78,33 @@ void AdViewScene::DestoryFbBanner() {
 
 void AdViewScene::SetAdViewPosition(AdPosition position) {
     switch (position) {
-        case AdPosition::TOP: sdk().show_banner_top(adView); break;
-        case AdPosition::BOTTOM: sdk().show_banner_bottom(adView); break;
+        case AdPosition::TOP:
+            sdk().show_banner_top(adView);
+            break;
+        case AdPosition::BOTTOM:
+            sdk().show_banner_bottom(adView);
+            break;
         // The SDK's units, measured from the top.
-        case AdPosition::CUSTOM: sdk().show_banner_offset(adView, 100); break;
-        default: return;
+        case AdPosition::CUSTOM:
+            sdk().show_banner_offset(adView, 100);
+            break;
+        default:
+            return;
     }
     currentAdViewPosition = position;
 }
 
 void AdViewScene::ChangePosition() {
     switch (currentAdViewPosition) {
-        case AdPosition::CUSTOM: SetAdViewPosition(AdPosition::TOP); break;
-        case AdPosition::TOP: SetAdViewPosition(AdPosition::BOTTOM); break;
-        case AdPosition::BOTTOM: SetAdViewPosition(AdPosition::CUSTOM); break;
+        case AdPosition::CUSTOM:
+            SetAdViewPosition(AdPosition::TOP);
+            break;
+        case AdPosition::TOP:
+            SetAdViewPosition(AdPosition::BOTTOM);
+            break;
+        case AdPosition::BOTTOM:
+            SetAdViewPosition(AdPosition::CUSTOM);
+            break;
     }
 }
 

@@ -80,12 +80,12 @@ bool read_int32(const Json& j, const char* name, int32_t& out, std::string& why)
     auto it = j.find(name);
     if (it == j.end()) return true;
     if (it->is_number_integer()) {
-        const auto wide = it->is_number_unsigned()
-                              ? static_cast<long long>(std::min<unsigned long long>(
-                                    it->get<unsigned long long>(),
-                                    static_cast<unsigned long long>(
-                                        std::numeric_limits<long long>::max())))
-                              : it->get<long long>();
+        const auto wide =
+            it->is_number_unsigned()
+                ? static_cast<long long>(std::min<unsigned long long>(
+                      it->get<unsigned long long>(),
+                      static_cast<unsigned long long>(std::numeric_limits<long long>::max())))
+                : it->get<long long>();
         if (wide >= std::numeric_limits<int32_t>::min() &&
             wide <= std::numeric_limits<int32_t>::max()) {
             out = static_cast<int32_t>(wide);

@@ -29,14 +29,30 @@ void InterstitialAdScene::LoadInterstitial() {
     sdk().register_object(ad, object());
     gw::Ref<InterstitialAdScene> self(*this);
     gw::Host* h = &host();
-    sdk().set_callbacks(
-        ad, {.did_load = [self, ad] { if (self) self->did_load(ad); },
-             .did_fail = [self, ad](const std::string& m) { if (self) self->did_fail(ad, m); },
-             .will_log_impression =
-                 [self, h] { if (self) h->log().info("Interstitial ad logged impression."); },
-             .did_click = [self, h] { if (self) h->log().info("Interstitial ad clicked."); },
-             .did_close = [self, ad] { if (self) self->did_close(ad); },
-             .activity_destroyed = [self, ad] { if (self) self->activity_destroyed(ad); }});
+    sdk().set_callbacks(ad, {.did_load =
+                                 [self, ad] {
+                                     if (self) self->did_load(ad);
+                                 },
+                             .did_fail =
+                                 [self, ad](const std::string& m) {
+                                     if (self) self->did_fail(ad, m);
+                                 },
+                             .will_log_impression =
+                                 [self, h] {
+                                     if (self) h->log().info("Interstitial ad logged impression.");
+                                 },
+                             .did_click =
+                                 [self, h] {
+                                     if (self) h->log().info("Interstitial ad clicked.");
+                                 },
+                             .did_close =
+                                 [self, ad] {
+                                     if (self) self->did_close(ad);
+                                 },
+                             .activity_destroyed =
+                                 [self, ad] {
+                                     if (self) self->activity_destroyed(ad);
+                                 }});
     sdk().load(ad);
 }
 

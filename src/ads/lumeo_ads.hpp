@@ -16,8 +16,8 @@ class lumeoAds : public gw::Component, public gw::LumeoListener {
     bool canGiveLumeoReward = false;
 
     lumeoAds() = default;
-    lumeoAds(const lumeoAds& o) : gw::Component(o), gw::LumeoListener(o),
-        canGiveLumeoReward(o.canGiveLumeoReward) {}
+    lumeoAds(const lumeoAds& o)
+        : gw::Component(o), gw::LumeoListener(o), canGiveLumeoReward(o.canGiveLumeoReward) {}
 
     void on_enable() override;
     void start() override;

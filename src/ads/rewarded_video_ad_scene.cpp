@@ -29,21 +29,35 @@ void RewardedVideoAdScene::LoadRewardedVideo() {
     sdk().register_object(ad, object());
     gw::Ref<RewardedVideoAdScene> self(*this);
     gw::Host* h = &host();
-    sdk().set_callbacks(
-        ad, {.did_load = [self, ad] { if (self) self->did_load(ad); },
-             .did_fail = [self, ad](const std::string& m) { if (self) self->did_fail(ad, m); },
-             .will_log_impression =
-                 [self, h] {
-                     if (!self) return;
-                     self->canGiveFbReward = true;
-                     h->log().info("RewardedVideo ad logged impression.");
-                 },
-             .did_click = [self, h] { if (self) h->log().info("RewardedVideo ad clicked."); },
-             .did_close = [self, ad] { if (self) self->did_close(ad); },
-             .activity_destroyed = [self, ad] { if (self) self->activity_destroyed(ad); },
-             // The confirmation callbacks are attached and do nothing.
-             .reward_succeeded = [] {},
-             .reward_failed = [] {}});
+    sdk().set_callbacks(ad, {.did_load =
+                                 [self, ad] {
+                                     if (self) self->did_load(ad);
+                                 },
+                             .did_fail =
+                                 [self, ad](const std::string& m) {
+                                     if (self) self->did_fail(ad, m);
+                                 },
+                             .will_log_impression =
+                                 [self, h] {
+                                     if (!self) return;
+                                     self->canGiveFbReward = true;
+                                     h->log().info("RewardedVideo ad logged impression.");
+                                 },
+                             .did_click =
+                                 [self, h] {
+                                     if (self) h->log().info("RewardedVideo ad clicked.");
+                                 },
+                             .did_close =
+                                 [self, ad] {
+                                     if (self) self->did_close(ad);
+                                 },
+                             .activity_destroyed =
+                                 [self, ad] {
+                                     if (self) self->activity_destroyed(ad);
+                                 },
+                             // The confirmation callbacks are attached and do nothing.
+                             .reward_succeeded = [] {},
+                             .reward_failed = [] {}});
     sdk().load(ad);
 }
 

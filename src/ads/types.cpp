@@ -13,9 +13,9 @@ namespace gw {
 void register_ads_types(TypeRegistry& r) {
     using namespace CoustomAdsScriptsByKorv;
     r.enumeration<Sequence>("Sequence", {{"FB", Sequence::FB}, {"Lumeo", Sequence::Lumeo}});
-    r.enumeration<AdPosition>("AdPosition", {{"CUSTOM", AdPosition::CUSTOM},
-                                             {"TOP", AdPosition::TOP},
-                                             {"BOTTOM", AdPosition::BOTTOM}});
+    r.enumeration<AdPosition>(
+        "AdPosition",
+        {{"CUSTOM", AdPosition::CUSTOM}, {"TOP", AdPosition::TOP}, {"BOTTOM", AdPosition::BOTTOM}});
     r.reflect_record<Ids>("Ids");
     r.reflect_record<parseJSON>("parseJSON");
     r.reflect_component<KeepFirstAdManager>("KeepFirstAdManager");

@@ -157,8 +157,8 @@ TEST(AdMediator, LoadsOnlyWhileOnlineOnceWhileOutstandingAndAgainAfterAFailure) 
         EXPECT_FALSE(offline.ads_manager().isInternetWorking);
     }
     AdWorld a(Json{{"FB",
-                {{"rewardedVideo", {{"latency", 2}}},
-                 {"interstitial", {{"fill", {false, true}}, {"latency", 1}}}}}});
+                    {{"rewardedVideo", {{"latency", 2}}},
+                     {"interstitial", {{"fill", {false, true}}, {"latency", 1}}}}}});
     a.w.host.frame();
     EXPECT_FALSE(a.ads_manager().isInternetWorking) << "false until the first probe completes";
     EXPECT_EQ(a.calls("FB", "load", "rewardedVideo"), 0);
@@ -191,8 +191,9 @@ TEST(AdMediator, ACloseDisposesTheAdThatClosedNotTheOneLoadedSince) {
 }
 
 TEST(AdMediator, TestModeTagsThePlacements) {
-    AdWorld a(Json::object(), {{"isTestMode", true},
-                   {"adIds", {{"bannerId", "B"}, {"interstitialId", "I"}, {"rewardedVideoId", "R"}}}});
+    AdWorld a(Json::object(),
+              {{"isTestMode", true},
+               {"adIds", {{"bannerId", "B"}, {"interstitialId", "I"}, {"rewardedVideoId", "R"}}}});
     a.seconds(1.5);
     a.ads_manager().LoadBannerAds();
     std::set<std::string> created;  // loads without fill are retried: each once here

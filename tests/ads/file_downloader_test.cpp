@@ -46,7 +46,8 @@ struct Downloader {
 };
 
 TEST(FileDownloader, FrequencyOfTheSettingsFile) {
-    const char* review = R"({"frequency":3,"reviewAdfrequency":0,"isInReview":1,"reviewVersion":1.1})";
+    const char* review =
+        R"({"frequency":3,"reviewAdfrequency":0,"isInReview":1,"reviewVersion":1.1})";
     struct Case {
         const char* file;
         const char* version;
@@ -64,7 +65,8 @@ TEST(FileDownloader, FrequencyOfTheSettingsFile) {
     };
     for (const Case& c : cases) {
         Downloader d("https://settings.example/ads.json", c.version);
-        offline_net(d.w.host, {{"https://settings.example/ads.json", {.status = 200, .body = c.file}}});
+        offline_net(d.w.host,
+                    {{"https://settings.example/ads.json", {.status = 200, .body = c.file}}});
         FileDownloader& f = d.open();
         EXPECT_EQ(f.Frequency(), 0) << "nothing parsed before the first frame";
         d.w.host.run_frames(3);
@@ -97,9 +99,9 @@ TEST(FileDownloader, VersionsParseWholeWithADotWhateverTheLocale) {
 }
 
 TEST(FileDownloader, TextThatIsNotTheRecordIsAnErrorAndChangesNothing) {
-    for (const char* text : {"", "not json", "[1,2]", "3", R"({"frequency":"3"})",
-                             R"({"frequency":3.5})", R"({"frequency":4294967296})",
-                             R"({"isInReview":true})", R"({"reviewVersion":"1.1"})"}) {
+    for (const char* text :
+         {"", "not json", "[1,2]", "3", R"({"frequency":"3"})", R"({"frequency":3.5})",
+          R"({"frequency":4294967296})", R"({"isInReview":true})", R"({"reviewVersion":"1.1"})"}) {
         Downloader d("https://settings.example/ads.json");
         offline_net(d.w.host);
         FileDownloader& f = d.open();
@@ -124,9 +126,7 @@ TEST(FileDownloader, AFailedDownloadKeepsTheFileAndQueriesJoinTheDownloadInFligh
         });
     });
     Downloader d(server.url("/ads.json"));
-    {
-        std::ofstream(d.file()) << "earlier";
-    }
+    { std::ofstream(d.file()) << "earlier"; }
     found = false;
     FileDownloader& f = d.open();
     for (int i = 0; i < 5; ++i) {

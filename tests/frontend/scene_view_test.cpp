@@ -1,7 +1,7 @@
 // The shared view on the game's own scenes: what a player can press on a screen (and what a
 // panel over it hides), how a button reads, and the figures and solids of a level.
-#include "support/offline_net.hpp"
 #include "frontend/scene_view.hpp"
+#include "support/offline_net.hpp"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "support/offline_net.hpp"
 #include "game_app.hpp"
 #include "platform/app/input_state.hpp"
 #include "platform/persist/data_folder.hpp"
 #include "play/input_driver.hpp"
 #include "play/play_actions.hpp"
+#include "support/offline_net.hpp"
 
 using namespace gw;
 using namespace gw::play;

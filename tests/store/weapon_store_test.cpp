@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "ads/ad_manager.hpp"
-#include "support/offline_net.hpp"
 #include "platform/fps/types.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/storage.hpp"
@@ -26,6 +25,7 @@
 #include "store/weapon_baughted_system.hpp"
 #include "story/types.hpp"
 #include "support/code_scenes.hpp"
+#include "support/offline_net.hpp"
 #include "support/world.hpp"
 
 namespace gw {
@@ -80,7 +80,8 @@ Json store_scene(Json guns, int money, bool with_ads = false) {
         return Json{{"name", n}, {"components", {{{"type", "Text"}}}}};
     };
     Json objects = Json::array();
-    if (with_ads) objects.push_back({{"template", "templates/AdManager.json"}, {"name", "AdManager"}});
+    if (with_ads)
+        objects.push_back({{"template", "templates/AdManager.json"}, {"name", "AdManager"}});
     objects.push_back({{"name", "Models"}, {"children", models}});
     objects.push_back({{"name", "Store"},
                        {"components",

@@ -1,7 +1,7 @@
 // The terminal's layout without a terminal: wrapping, the arena map from a hand-made world, the
 // HUD line, the size guard, and a real store screen read as a list and texts.
-#include "support/offline_net.hpp"
 #include "tui/tui_view.hpp"
+#include "support/offline_net.hpp"
 
 #include <gtest/gtest.h>
 

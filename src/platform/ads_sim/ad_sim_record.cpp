@@ -91,7 +91,8 @@ Json AdSimRecord::open_json() const {
 Json AdSimRecord::banners_json() const {
     Json out = Json::array();
     for (const AdSimBanner& b : banners_)
-        out.push_back({{"network", b.network}, {"placement", b.placement}, {"position", b.position}});
+        out.push_back(
+            {{"network", b.network}, {"placement", b.placement}, {"position", b.position}});
     return out;
 }
 

@@ -28,8 +28,8 @@ struct AdSimShown {
 struct AdSimOpen {
     uint64_t id = 0;  // the network's own reference
     std::string network, kind, placement;
-    double opened_at = 0;  // unscaled seconds
-    double watch = 0;      // seconds until it may close
+    double opened_at = 0;   // unscaled seconds
+    double watch = 0;       // seconds until it may close
     bool closable = false;  // the watch time is over and the viewer has yet to close it
 };
 

@@ -4,9 +4,12 @@ namespace gw {
 
 const char* fb_kind_name(FbAdKind kind) {
     switch (kind) {
-        case FbAdKind::RewardedVideo: return "rewardedVideo";
-        case FbAdKind::Interstitial: return "interstitial";
-        case FbAdKind::Banner: return "banner";
+        case FbAdKind::RewardedVideo:
+            return "rewardedVideo";
+        case FbAdKind::Interstitial:
+            return "interstitial";
+        case FbAdKind::Banner:
+            return "banner";
     }
     return "";
 }
@@ -128,8 +131,8 @@ void AudienceNetworkSdk::show_banner(FbAdId id, std::string position) {
     ad.loaded = false;
     const bool first = !ad.shown;
     ad.shown = true;
-    record().banner_shown({.id = id, .network = "FB", .placement = ad.placement,
-                           .position = std::move(position)});
+    record().banner_shown(
+        {.id = id, .network = "FB", .placement = ad.placement, .position = std::move(position)});
     if (!first) return;
     const AdSimEntry e = entry(ad.kind) ? *entry(ad.kind) : AdSimEntry{};
     events_.at(host_.clock().unscaled_time + e.impression, [this, id, click = e.click] {

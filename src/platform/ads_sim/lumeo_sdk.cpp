@@ -89,7 +89,9 @@ void LumeoSdk::show(std::string placement) {
     auto it = placements_.find(placement);
     if (it == placements_.end() || !it->second.ready) {
         events_.at(host_.clock().unscaled_time, [this, placement] {
-            tell([&](LumeoListener& l) { l.OnLumeoAdsDidFinish(placement, LumeoShowResult::failed); });
+            tell([&](LumeoListener& l) {
+                l.OnLumeoAdsDidFinish(placement, LumeoShowResult::failed);
+            });
         });
         return;
     }
@@ -139,17 +141,17 @@ void LumeoSdk::banner_load(std::string placement, Component& owner,
     const AdSimConfig& c = record().config();
     const AdSimEntry e = c.lumeo_banner ? *c.lumeo_banner : AdSimEntry{};
     const bool fill = c.lumeo_banner && e.fills(banner_loads_++);
-    events_.at(host_.clock().unscaled_time + e.latency,
-               [this, fill, error = e.error, who = Ref<Component>(owner),
-                fn = std::move(on_error)] {
-                   banner_loading_ = false;
-                   if (fill) {
-                       banner_loaded_ = true;
-                       ++banner_serial_;
-                   } else if (who && fn) {
-                       fn(error);
-                   }
-               });
+    events_.at(
+        host_.clock().unscaled_time + e.latency,
+        [this, fill, error = e.error, who = Ref<Component>(owner), fn = std::move(on_error)] {
+            banner_loading_ = false;
+            if (fill) {
+                banner_loaded_ = true;
+                ++banner_serial_;
+            } else if (who && fn) {
+                fn(error);
+            }
+        });
 }
 
 void LumeoSdk::banner_set_position(LumeoBannerPosition p) {
@@ -167,12 +169,13 @@ void LumeoSdk::banner_show(std::string placement, Component& owner, std::functio
                            .position = top ? "top" : "bottom"});
     const AdSimConfig& c = record().config();
     const double impression = c.lumeo_banner ? c.lumeo_banner->impression : AdSimEntry{}.impression;
-    events_.at(host_.clock().unscaled_time + impression,
-               [this, serial = banner_serial_, who = Ref<Component>(owner), fn = std::move(on_show)] {
-                   // A banner hidden meanwhile was never shown to anyone.
-                   if (!banner_loaded_ || serial != banner_serial_) return;
-                   if (who && fn) fn();
-               });
+    events_.at(
+        host_.clock().unscaled_time + impression,
+        [this, serial = banner_serial_, who = Ref<Component>(owner), fn = std::move(on_show)] {
+            // A banner hidden meanwhile was never shown to anyone.
+            if (!banner_loaded_ || serial != banner_serial_) return;
+            if (who && fn) fn();
+        });
 }
 
 void LumeoSdk::banner_hide(bool destroy) {
