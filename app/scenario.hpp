@@ -34,6 +34,8 @@ struct ScenarioHooks {
     std::function<void(GameApp&, const Json& table)> http;
     // The "ads" key (null when absent) and whether the scenario has its own "http" table.
     std::function<void(GameApp&, const Json& ads, bool has_http)> ads;
+    // The `orientation` step: "portrait" or "landscape". Returns an error message or "".
+    std::function<std::string(GameApp&, const std::string& orientation)> orientation;
     // Called before each frame the runner runs (front-end style input bookkeeping).
     std::function<void(GameApp&)> before_frame;
 };

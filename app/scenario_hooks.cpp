@@ -9,6 +9,7 @@
 #include "platform/net/scenario_transport.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/click_status.hpp"
+#include "platform/ui/ui_service.hpp"
 #include "platform/ui/widget_values.hpp"
 
 namespace gw {
@@ -33,6 +34,12 @@ ScenarioHooks make_scenario_hooks(GameApp& app) {
             table[a.settings().get_string("net.probe_address")] = probe;
         }
         h.service<HttpService>().set_transport(std::make_unique<ScenarioTransport>(table));
+    };
+    hooks.orientation = [](GameApp& a, const std::string& o) -> std::string {
+        if (o != "portrait" && o != "landscape") return "orientation is \"portrait\" or \"landscape\"";
+        a.host().service<UiService>().set_orientation(o == "portrait" ? ScreenOrientation::Portrait
+                                                                      : ScreenOrientation::Landscape);
+        return {};
     };
     hooks.sources.ads = [host](const std::string& which) -> Json {
         const AdSimRecord* r = host->find_service<AdSimRecord>();
