@@ -36,9 +36,10 @@ ScenarioHooks make_scenario_hooks(GameApp& app) {
         h.service<HttpService>().set_transport(std::make_unique<ScenarioTransport>(table));
     };
     hooks.orientation = [](GameApp& a, const std::string& o) -> std::string {
-        if (o != "portrait" && o != "landscape") return "orientation is \"portrait\" or \"landscape\"";
-        a.host().service<UiService>().set_orientation(o == "portrait" ? ScreenOrientation::Portrait
-                                                                      : ScreenOrientation::Landscape);
+        if (o != "portrait" && o != "landscape")
+            return "orientation is \"portrait\" or \"landscape\"";
+        a.host().service<UiService>().set_orientation(
+            o == "portrait" ? ScreenOrientation::Portrait : ScreenOrientation::Landscape);
         return {};
     };
     hooks.sources.ads = [host](const std::string& which) -> Json {
