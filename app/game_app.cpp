@@ -5,10 +5,13 @@
 #include <cstdlib>
 #include <random>
 
+#include "ads/ad_settings.hpp"
 #include "level/damage_hooks.hpp"
+#include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/app/app_services.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/net/http_service.hpp"
+#include "platform/net/scenario_transport.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/sdk/notifications_service.hpp"
 #include "platform/ui/ui_service.hpp"
@@ -60,6 +63,7 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->service<HttpService>().apply_settings(settings_);
     host_->service<UiService>().set_number_locale(settings_.get_string("ui.locale"));
     host_->service<AppServices>().apply_settings(settings_);
+    host_->service<AdSettings>().apply(settings_);
     host_->service<NavMeshService>().set_cache_dir(options.data_dir);
     host_->service<DeviceClock>().set_source(options.device_clock);
     auto& notifications = host_->service<sdk::NotificationsService>();
@@ -90,6 +94,15 @@ void GameApp::open_first_scene(const std::string& name) {
     const auto& list = host_->build_list();
     std::string scene = name.empty() ? (list.empty() ? std::string() : list.front()) : name;
     host_->load_scene_now(scene);
+}
+
+void GameApp::simulate_ad_networks(bool wait_for_viewer) {
+    configure_ad_sims_from_settings(*host_, settings_, wait_for_viewer);
+    ScenarioTransport::Table table;
+    ScenarioTransport::Answer probe;
+    if (!settings_.get_bool("ads.sim.online")) probe.error = "offline (ads.sim.online is false)";
+    table[settings_.get_string("net.probe_address")] = probe;
+    host_->service<HttpService>().set_transport(std::make_unique<ScenarioTransport>(table));
 }
 
 }  // namespace gw

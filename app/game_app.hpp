@@ -74,6 +74,12 @@ class GameApp {
     // Opens `name` (the build's first scene when empty) before the first frame.
     void open_first_scene(const std::string& name = {});
 
+    // The front ends and the bot: the simulated ad networks answer from the [ads.sim] settings,
+    // and, as the networks are simulated, so is the connectivity probe: a table transport
+    // answers net.probe_address (200 when ads.sim.online, else a network error) and nothing
+    // else. With `wait_for_viewer`, a full-screen ad stays open until the player closes it.
+    void simulate_ad_networks(bool wait_for_viewer);
+
   private:
     LaunchOptions options_;
     TypeRegistry registry_;

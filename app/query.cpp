@@ -93,6 +93,16 @@ std::optional<std::string> parse_query(const std::string& text, const TypeRegist
             return std::nullopt;
         }
     }
+    if (text.rfind("ads.", 0) == 0) {
+        q.kind = K::Ads;
+        std::vector<std::string> words = split_path(rest_after("ads."));
+        if (words.empty() || (words[0] != "calls" && words[0] != "shown" && words[0] != "open" &&
+                              words[0] != "banners"))
+            return std::optional<std::string>("ads. is followed by calls, shown, open or banners");
+        q.key = words[0];
+        q.path.assign(words.begin() + 1, words.end());
+        return std::nullopt;
+    }
     if (text.rfind("count:", 0) == 0) {
         q.kind = K::Count;
         q.type = rest_after("count:");
@@ -427,6 +437,8 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
         case K::Notifications:
             return walk_json(sources.notifications ? sources.notifications() : Json(nullptr),
                              q.path, 0, reg);
+        case K::Ads:
+            return walk_json(sources.ads ? sources.ads(q.key) : Json::array(), q.path, 0, reg);
         case K::Count: {
             int n = 0;
             for (Component* c : live_components(h, *reg.find(q.type)))

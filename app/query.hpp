@@ -35,6 +35,7 @@ struct Query {
         Audio,
         Opened,
         Notifications,
+        Ads,
         Count,
         All,
         Component,
@@ -64,6 +65,8 @@ struct QuerySources {
     std::function<Json()> audio;
     std::function<Json()> opened;
     std::function<Json()> notifications;
+    // The simulated ad networks' records: "calls", "shown", "open", "banners".
+    std::function<Json(const std::string& which)> ads;
     std::vector<std::string> property_names;  // for checking paths before a run
     std::vector<PropertyReader> properties;
 };

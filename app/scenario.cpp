@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 
+#include "platform/ads_sim/ad_sim_config.hpp"
 #include "platform/data/codec.hpp"
 #include "platform/data/refs.hpp"
 #include "platform/persist/atomic_file.hpp"
@@ -35,7 +36,7 @@ std::string step_where(std::size_t i, const std::string& key) {
 
 const char* const kTopKeys[] = {"seed",   "fps",      "prefs",  "save",  "save_text",
                                 "files",  "settings", "launch", "start", "steps",
-                                "report", "http",     "clock"};
+                                "report", "http",     "clock",  "ads"};
 // The device's local time at the first launch when the file gives none.
 constexpr const char* kDefaultClock = "2030-01-01T12:00:00";
 const char* const kInputKeys[] = {"move",   "look",   "fire",  "aim",     "reload",
@@ -113,6 +114,7 @@ class Run {
     void check_restart(const StepCheck& c);
     void check_advance_clock(const StepCheck& c);
     void check_note(const StepCheck& c);
+    void check_orientation(const StepCheck& c);
 
     // --- running ---
     void launch();
@@ -129,6 +131,7 @@ class Run {
     void run_restart(std::size_t i, const Json& step);
     void run_advance_clock(std::size_t i, const Json& step);
     void run_note(std::size_t i, const Json& step);
+    void run_orientation(std::size_t i, const Json& step);
     QueryValue eval(const Query& q) { return evaluate(q, *app_, hooks_.sources); }
     Json eval_json(const Query& q) { return to_json(eval(q), app_->registry()); }
     Json resolve_refs(const Json& j);
@@ -211,6 +214,7 @@ const std::vector<StepKind>& Run::step_kinds() {
         {"advance_clock", {}, false, &Run::check_advance_clock, &Run::run_advance_clock},
         {"expect", {}, true, &Run::check_expect, &Run::run_expect},
         {"note", {}, false, &Run::check_note, &Run::run_note},
+        {"orientation", {}, false, &Run::check_orientation, &Run::run_orientation},
     };
     return kinds;
 }
@@ -379,6 +383,11 @@ void Run::check_note(const StepCheck& c) {
     if (!c.v.is_string()) invalid(c.where, "note takes a text");
 }
 
+void Run::check_orientation(const StepCheck& c) {
+    if (c.v != "portrait" && c.v != "landscape")
+        invalid(c.where, "orientation is \"portrait\" or \"landscape\"");
+}
+
 void Run::check() {
     if (!doc_.is_object()) invalid("scenario", "a scenario file is one JSON object");
     for (auto& [k, v] : doc_.items())
@@ -440,6 +449,13 @@ void Run::check() {
                 invalid(w, "delay is seconds");
         }
     }
+    if (doc_.contains("ads")) {
+        try {
+            AdSimConfig::parse(doc_["ads"]);
+        } catch (const std::invalid_argument& e) {
+            invalid("ads", e.what());
+        }
+    }
     if (doc_.contains("start")) {
         if (!doc_["start"].is_string()) invalid("start", "start names a scene");
         start_ = doc_["start"].get<std::string>();
@@ -468,6 +484,7 @@ void Run::launch() {
     app_ = std::make_unique<GameApp>(launch_);
     hooks_ = make_scenario_hooks(*app_);
     if (doc_.contains("http") && hooks_.http) hooks_.http(*app_, doc_["http"]);
+    if (hooks_.ads) hooks_.ads(*app_, doc_.value("ads", Json()), doc_.contains("http"));
     app_->open_first_scene(start_);
 }
 
@@ -782,6 +799,12 @@ void Run::run_advance_clock(std::size_t, const Json& step) {
 
 void Run::run_note(std::size_t i, const Json& step) {
     notes_.push_back({{"step", i}, {"text", step["note"]}});
+}
+
+void Run::run_orientation(std::size_t i, const Json& step) {
+    const std::string& o = step["orientation"].get_ref<const std::string&>();
+    std::string why = hooks_.orientation ? hooks_.orientation(*app_, o) : "no screen to turn";
+    if (!why.empty()) fail(i, "orientation", "orientation", o, nullptr, why);
 }
 
 Json Run::report() {

@@ -34,6 +34,10 @@ struct ScenarioHooks {
     std::function<std::string(GameApp&, Object&)> aim_at;
     // Installs the scenario's simulated HTTP table on a fresh launch.
     std::function<void(GameApp&, const Json& table)> http;
+    // The "ads" key (null when absent) and whether the scenario has its own "http" table.
+    std::function<void(GameApp&, const Json& ads, bool has_http)> ads;
+    // The `orientation` step: "portrait" or "landscape". Returns an error message or "".
+    std::function<std::string(GameApp&, const std::string& orientation)> orientation;
     // Called before each frame the runner runs (front-end style input bookkeeping).
     std::function<void(GameApp&)> before_frame;
 };

@@ -1,5 +1,6 @@
 #include "scenario.hpp"
 
+#include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/app/app_services.hpp"
 #include "platform/app/input_state.hpp"
 #include "platform/audio/audio_service.hpp"
@@ -9,6 +10,7 @@
 #include "platform/sdk/notifications_service.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/click_status.hpp"
+#include "platform/ui/ui_service.hpp"
 #include "platform/ui/widget_values.hpp"
 
 namespace gw {
@@ -20,6 +22,34 @@ ScenarioHooks make_scenario_hooks(GameApp& app) {
     hooks.http = [](GameApp& a, const Json& table) {
         a.host().service<HttpService>().set_transport(
             std::make_unique<ScenarioTransport>(ScenarioTransport::parse(table)));
+    };
+    hooks.ads = [](GameApp& a, const Json& ads, bool has_http) {
+        Host& h = a.host();
+        if (!ads.is_null()) h.service<AdSimRecord>().configure(AdSimConfig::parse(ads));
+        if (has_http) return;
+        // Nothing of a scenario reaches the network: with "ads", only the probe is answered.
+        ScenarioTransport::Table table;
+        if (!ads.is_null()) {
+            ScenarioTransport::Answer probe;
+            if (!ads.value("online", true)) probe.error = "offline (ads.online is false)";
+            table[a.settings().get_string("net.probe_address")] = probe;
+        }
+        h.service<HttpService>().set_transport(std::make_unique<ScenarioTransport>(table));
+    };
+    hooks.orientation = [](GameApp& a, const std::string& o) -> std::string {
+        if (o != "portrait" && o != "landscape")
+            return "orientation is \"portrait\" or \"landscape\"";
+        a.host().service<UiService>().set_orientation(
+            o == "portrait" ? ScreenOrientation::Portrait : ScreenOrientation::Landscape);
+        return {};
+    };
+    hooks.sources.ads = [host](const std::string& which) -> Json {
+        const AdSimRecord* r = host->find_service<AdSimRecord>();
+        if (!r) return Json::array();
+        if (which == "calls") return r->calls_json();
+        if (which == "shown") return r->shown_json();
+        if (which == "open") return r->open_json();
+        return r->banners_json();
     };
     hooks.sources.properties.push_back(
         [](Object& o, const std::string& name) { return widget_value(o, name); });

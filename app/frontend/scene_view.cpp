@@ -6,6 +6,7 @@
 #include "level/animation_events.hpp"
 #include "level/level_manager.hpp"
 #include "level/trriger_events.hpp"
+#include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/camera.hpp"
 #include "platform/app/figure_source.hpp"
@@ -382,6 +383,29 @@ void collect_world(Host& host, WorldView& out) {
         hud.kill_target = lm->kill_target();
         hud.level_seconds = std::max(0.f, static_cast<float>(host.time()) - lm->level_time());
     }
+}
+
+void collect_ads(Host& host, AdsView& out) {
+    out.card.reset();
+    out.banners.clear();
+    const AdSimRecord* r = host.find_service<AdSimRecord>();
+    if (!r) return;
+    if (!r->open().empty()) {
+        const AdSimOpen& a = r->open().back();
+        const double left = a.opened_at + a.watch - host.clock().unscaled_time;
+        out.card = AdCardView{a.network, a.kind, a.placement, left > 0 ? left : 0, a.closable};
+    }
+    for (const AdSimBanner& b : r->banners())
+        out.banners.push_back({b.network, b.placement, b.position != "bottom"});
+}
+
+bool close_ad(Host& host) {
+    AdSimRecord* r = host.find_service<AdSimRecord>();
+    return r && r->close_front();
+}
+
+UiRect ad_close_button(Vec2 canvas) {
+    return {canvas.x * 0.5f - 160, canvas.y * 0.18f, 320, 90};
 }
 
 }  // namespace gw::frontend

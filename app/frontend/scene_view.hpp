@@ -82,6 +82,31 @@ struct ButtonFace {
 ButtonFace face_of(const std::vector<WidgetView>& widgets, std::size_t i);
 
 // ---------------------------------------------------------------------------------------------
+// Ads of the simulated networks
+
+// A full-screen ad on screen: drawn as a card over everything, with a countdown and, once the
+// watch time is over, a close button.
+struct AdCardView {
+    std::string network, kind, placement;
+    double seconds_left = 0;  // of the watch time, unscaled
+    bool closable = false;    // the close button shows
+};
+struct AdBannerView {
+    std::string network, placement;
+    bool top = false;  // else the bottom edge (an offset banner sits near the top)
+};
+struct AdsView {
+    std::optional<AdCardView> card;  // the topmost open ad
+    std::vector<AdBannerView> banners;
+};
+void collect_ads(Host& host, AdsView& out);
+// The player presses the card's close button: true when one showed.
+bool close_ad(Host& host);
+
+// Where a desktop card's close button sits on the reference canvas.
+UiRect ad_close_button(Vec2 canvas);
+
+// ---------------------------------------------------------------------------------------------
 // The world of a level
 
 // A solid of the level: a box in world space (a box collider, a mesh collider's box, or the

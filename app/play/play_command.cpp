@@ -178,6 +178,7 @@ int run_play(const PlayOptions& o) {
     launch.seed = o.seed;
     launch.echo_log = o.echo_log;
     GameApp app(launch);
+    app.simulate_ad_networks(true);
     Host& host = app.host();
     InputState& input = host.service<InputState>();
     AudioService& audio = host.service<AudioService>();

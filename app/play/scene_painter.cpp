@@ -333,10 +333,49 @@ void ScenePainter::draw_widgets(Host& host, int fb_w, int fb_h) {
             canvas_.text(w.rect, w.text->text(), size, w.text->color(), size >= 48, place);
         }
     }
+    draw_ads(host, ui.canvas_size());
     canvas_.end();
 }
 
+// The simulated networks' banners as strips at their edge, an open full-screen ad as a card
+// over everything with its countdown, then its close button.
+void ScenePainter::draw_ads(Host& host, Vec2 canvas) {
+    host_of_ads_ = &host;
+    ads_canvas_ = canvas;
+    frontend::collect_ads(host, ads_);
+    for (const frontend::AdBannerView& b : ads_.banners) {
+        const UiRect strip{0, b.top ? canvas.y - 110 : 0, canvas.x, 110};
+        canvas_.solid(strip, {0.95f, 0.85f, 0.3f, 0.95f});
+        canvas_.text(strip, "AD  " + b.network + "  " + b.placement, 40, {0.1f, 0.1f, 0.1f, 1});
+    }
+    if (!ads_.card) return;
+    const frontend::AdCardView& c = *ads_.card;
+    canvas_.solid({0, 0, canvas.x, canvas.y}, {0.08f, 0.08f, 0.12f, 1});
+    canvas_.text({0, canvas.y * 0.62f, canvas.x, 120}, "ADVERTISEMENT", 72, {1, 0.85f, 0.3f, 1},
+                 true);
+    canvas_.text({0, canvas.y * 0.48f, canvas.x, 90},
+                 c.network + "  " + c.kind + "  (" + c.placement + ")", 48, {1, 1, 1, 1});
+    const UiRect button = frontend::ad_close_button(canvas);
+    if (c.closable) {
+        canvas_.solid(button, {0.85f, 0.25f, 0.2f, 1});
+        canvas_.text(button, "Close ad", 44, {1, 1, 1, 1}, true);
+    } else {
+        canvas_.text(
+            button,
+            "closes in " + std::to_string(static_cast<int>(std::ceil(c.seconds_left))) + " s", 44,
+            {0.8f, 0.8f, 0.8f, 1});
+    }
+}
+
 bool ScenePainter::press_at(Vec2 pixel) {
+    // An open ad takes every click; only its close button does anything.
+    if (ads_.card) {
+        const Vec2 at = canvas_.to_canvas(pixel);
+        const UiRect b = frontend::ad_close_button(ads_canvas_);
+        if (at.x >= b.x && at.x <= b.x + b.width && at.y >= b.y && at.y <= b.y + b.height)
+            return frontend::close_ad(*host_of_ads_);
+        return true;
+    }
     // The widgets of the frame on screen: what the player saw is what they pressed.
     const frontend::WidgetView* w = frontend::widget_at(widgets_view_, canvas_.to_canvas(pixel));
     if (!w) return false;

@@ -56,11 +56,15 @@ class ScenePainter {
     // The gun in hand (first person only), its muzzle flash and the blood splash.
     void draw_effects(Host& host, const Vec3& eye, const Quat& view, bool first_person);
     void draw_widgets(Host& host, int fb_w, int fb_h);
+    void draw_ads(Host& host, Vec2 canvas);
 
     CanvasRenderer canvas_;
     WorldRenderer world_;
     frontend::WorldView view_;
     std::vector<frontend::WidgetView> widgets_view_;
+    frontend::AdsView ads_;  // as drawn last frame, for the clicks on it
+    Host* host_of_ads_ = nullptr;
+    Vec2 ads_canvas_{1920.f, 1080.f};
     std::optional<Vec2> pointer_;
     std::size_t widgets_ = 0, figures_ = 0;
     // The blood splash restarts whenever its object comes back on or moves.

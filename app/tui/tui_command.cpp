@@ -95,6 +95,10 @@ class TuiRun {
                     select(+1);
                 return true;
             case Key::Enter:
+                if (ads_.card) {
+                    if (!frontend::close_ad(host_)) say("the ad is still playing");
+                    return true;
+                }
                 press_selected();
                 return true;
             case Key::Resize:
@@ -186,6 +190,7 @@ class TuiRun {
     void draw(Terminal& terminal, Clock::time_point now) {
         frontend::collect_widgets(host_, widgets_);
         frontend::collect_world(host_, world_);
+        frontend::collect_ads(host_, ads_);
         buttons_ = button_list(widgets_, glyphs_);
         // The selection follows its button while it stays; a new screen starts at the top.
         const bool new_scene = host_.active_scene() != scene_;
@@ -215,6 +220,7 @@ class TuiRun {
         s.buttons = &buttons_;
         s.selected = selected_;
         s.status = status_;
+        s.ads = &ads_;
         draw_screen(grid, s, glyphs_);
         terminal.show(grid);
     }
@@ -226,6 +232,7 @@ class TuiRun {
     const Glyphs& glyphs_;
     std::vector<frontend::WidgetView> widgets_;
     frontend::WorldView world_;
+    frontend::AdsView ads_;
     std::vector<ListEntry> buttons_;
     std::string scene_;
     int selected_ = -1;
@@ -262,6 +269,7 @@ int run_tui(TuiOptions o, const fs::path& assets, const std::string& global_data
         lo.seed = o.seed;
         lo.fps = o.fps;
         app = std::make_unique<GameApp>(lo);
+        app->simulate_ad_networks(true);
         app->open_first_scene();
     } catch (const std::exception& e) {
         terminal.reset();

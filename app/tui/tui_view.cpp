@@ -415,6 +415,38 @@ void draw_texts(Grid& grid, int x, int y, int w, int h, const Screen& s, const G
         grid.put(x, y + i, lines[static_cast<std::size_t>(i)], Ink::Plain, w);
 }
 
+// A banner is a strip across the top or bottom of the body; an open full-screen ad a card over
+// the whole body, which is all the player sees until it closes.
+void draw_ads(Grid& grid, const frontend::AdsView& ads) {
+    const int W = grid.width(), H = grid.height();
+    for (const frontend::AdBannerView& b : ads.banners) {
+        const int row = b.top ? 1 : H - 3;
+        grid.fill_row(row, Ink::Bar);
+        grid.put(1, row, "AD banner  " + b.network + "  " + b.placement, Ink::Bar, W - 2);
+    }
+    if (!ads.card) return;
+    const frontend::AdCardView& c = *ads.card;
+    for (int r = 1; r < H - 1; ++r)
+        grid.fill_row(r, Ink::Title);
+    const int mid = H / 2;
+    auto centred = [&](int row, const std::string& text, Ink ink) {
+        grid.put(std::max(0, (W - columns(text)) / 2), row, text, ink, W);
+    };
+    centred(mid - 3, "ADVERTISEMENT", Ink::Title);
+    centred(mid - 1, c.network + "  " + c.kind + "  (" + c.placement + ")", Ink::Title);
+    if (c.closable) {
+        centred(mid + 2, "[ Close ad ]", Ink::Selected);
+    } else {
+        char buf[48];
+        std::snprintf(buf, sizeof buf, "closes in %d s",
+                      static_cast<int>(std::ceil(c.seconds_left)));
+        centred(mid + 2, buf, Ink::Title);
+    }
+    grid.fill_row(H - 1, Ink::Dim);
+    grid.put(1, H - 1, c.closable ? "Enter close the ad  q quit" : "the ad is playing  q quit",
+             Ink::Dim);
+}
+
 }  // namespace
 
 void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
@@ -462,6 +494,7 @@ void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
         if (!s.status.empty()) grid.put(1, H - 2, s.status, Ink::Warn);
         grid.put(1, H - 1, "arrows select  Enter press  q quit", Ink::Dim);
     }
+    if (s.ads) draw_ads(grid, *s.ads);
 }
 
 }  // namespace gw::tui

@@ -120,6 +120,7 @@ struct Screen {
     const std::vector<ListEntry>* buttons = nullptr;
     int selected = -1;   // index into buttons, -1: none
     std::string status;  // the answer to the last key (a press that did not take, ...)
+    const frontend::AdsView* ads = nullptr;  // an open ad's card and the banners, drawn on top
 };
 
 // Lays out a whole screen: the menu layout, or the level layout when the world has a player.

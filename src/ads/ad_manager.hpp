@@ -1,37 +1,106 @@
-// The ad mediator as the screens see it: five operations on one object that outlives scene
-// loads. Until the ad networks are wired in, nothing stands behind them: no video is ever
-// ready, no reward is ever pending, and interstitial requests do nothing.
+// The ad mediator: the one object through which the game shows ads. It picks the network for
+// each ad by a two-entry priority list, keeps rewarded videos and interstitials loaded while
+// the device is online, drives the banner load-and-show routine, and holds the reward
+// handshake. Its four network adapters sit on its own object; it outlives scene loads.
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/data/registry.hpp"
 #include "progress/singlton.hpp"
 
+namespace CoustomAdsScriptsByKorv {
+class AdViewScene;
+class InterstitialAdScene;
+class RewardedVideoAdScene;
+class lumeoAds;
+}  // namespace CoustomAdsScriptsByKorv
+
 namespace gw {
+
+class HttpRequest;
+
+// The audience network's placement identifiers; `name` and `appId` only describe them.
+struct Ids {
+    std::string name, appId, bannerId, interstitialId, rewardedVideoId;
+    static void reflect(TypeBuilder<Ids>& t);
+};
+
+enum class Sequence { FB = 0, Lumeo = 1 };
 
 class AdManager : public Single<AdManager> {
   public:
-    // True while a rewarded video can be offered.
-    bool isRewardedVideoReady() const { return false; }
-    // Starts one rewarded video, or an interstitial in its place; does not wait.
+    bool isTestMode = false;
+    bool canAutoRequest = false;
+    bool canUseFacebook = false;
+    bool canUseRewardedVideo = false;
+    bool canUseLumeoAds = false;
+    Ids adIds;
+    std::string lumeoId;
+    std::string lumeoRewardedPlacementName = "rewardedVideo";
+    std::string lumeoBannerPlacementName = "Banner";
+    bool isInternetWorking = false;
+    std::vector<Sequence> priority{Sequence::FB, Sequence::FB};
+
+    void on_enable() override;
+    void start() override;
+    void update() override;
+
+    // --- what the screens use ---
+    bool isRewardedVideoReady() const;
     void ShowRewardedVideoAd();
-    // True while a pending reward exists; asking does not clear it.
-    bool canGiveReward() const { return false; }
-    // Clears every pending reward.
+    bool canGiveReward() const;
     void ReportRewardIsGiven();
-    // Starts one interstitial if one is ready; does not wait.
     void ShowInterstitialAd();
+
+    // --- the rest of the mediator ---
+    bool isInterstitialReady() const;
+    bool isBannerAdReady() const;
+    void ShowBannerAdTop();
+    void ShowBannerAdBottom();
+    void DestroyBanner();
+    void LoadRewardedVideoAd();
+    void LoadInterstitialAd();
+    void LoadBannerAds();
+    void ShowLumeoBannerAdTop();
+    void ShowLumeoBannerAdBotom();
+    void ShowFacebookBannerAdTop();
+    void ShowFacebookBannerAdBotom();
+    Routine LoadAndShowBannerAd(bool _isTop, bool isLocal);
+
+    // --- called by the adapters ---
+    void FbBannerAdImpressionLogged(bool isTop);
+    void LumeoBannerAdImpressionLogged(bool isTop);
 
     static void reflect(TypeBuilder<AdManager>& t);
 
   private:
+    enum class Kind { RewardedVideo, Interstitial, Banner };
+    // The priority rule: shows the kind's ad from the first entry whose network may serve it
+    // and has one ready; false when neither entry was taken.
+    bool show_by_priority(Kind kind, bool banner_top = true);
+    bool fb_ready(Kind kind) const;
+    bool lumeo_ready(Kind kind) const;
+    Routine probe();
+    // The four adapters from this object; a missing one is logged by name.
+    void fetch_adapters();
+
+    Ref<CoustomAdsScriptsByKorv::AdViewScene> fb_Banner;
+    Ref<CoustomAdsScriptsByKorv::InterstitialAdScene> fb_Interstitial;
+    Ref<CoustomAdsScriptsByKorv::RewardedVideoAdScene> fb_RewardedVideo;
+    Ref<CoustomAdsScriptsByKorv::lumeoAds> lumeoAds;
+    bool isDestoryBanner = false;
+    bool isLoadAndShowBannerAdRunning = false;
+
     // How often the screens asked, for tests and the scenario report.
     int interstitialRequests = 0;
     int rewardedVideoRequests = 0;
     int rewardReports = 0;
 
-    // Screens read readiness through the registry too (the property of the same name).
+    // Registry ops for the readiness queries (they are read-only properties too).
     bool rewardedReadyFlag() { return isRewardedVideoReady(); }
     bool canGiveRewardFlag() { return canGiveReward(); }
 };

@@ -1,6 +1,7 @@
 // The shared view on the game's own scenes: what a player can press on a screen (and what a
 // panel over it hides), how a button reads, and the figures and solids of a level.
 #include "frontend/scene_view.hpp"
+#include "support/offline_net.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ class SceneViewTest : public ::testing::Test {
         lo.assets_dir = GW_ASSETS_DIR;
         lo.fps = 30;
         app_ = std::make_unique<GameApp>(lo);
+        test::offline_net(app_->host());
         app_->open_first_scene(scene);
         frames(3);
     }

@@ -34,6 +34,7 @@
 #include "store/selectin_save.hpp"
 #include "store/types.hpp"
 #include "support/code_scenes.hpp"
+#include "support/offline_net.hpp"
 #include "support/world.hpp"
 
 namespace gw::test {
@@ -86,7 +87,7 @@ inline Json level_scene_json() {
         "rvPopUp": "/Hud/RvPopUp", "HeadShotSkullImage": "/Hud/Skull",
         "crossHere": "/Hud/Cross", "moneyTxt": "/Hud/Money", "BounusTxt": "/Hud/Success/Bonus",
         "starsParent": "/Hud/Success/Stars", "headShowVoice": "/Hud/Voice"}]},
-      {"name": "AdManager", "components": [{"type": "AdManager"}]},
+      {"template": "templates/AdManager.json", "name": "AdManager"},
       {"name": "Player", "tag": "Player",
        "components": [{"type": "FPSPlayer", "weaponObj": "/Player/WeaponHolder"}]},
       {"name": "WavePoints", "children": [
@@ -128,6 +129,7 @@ class LevelWorld : public SceneSource {
 
     LevelWorld() {
         storage.open(w.data_dir);
+        offline_net(w.host);
         w.host.service<UiService>().set_number_locale("C");
         for (const std::string& name : kLevelBuildList)
             define(name, Json::parse(R"([{"name": "Loader", "components": [

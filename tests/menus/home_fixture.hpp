@@ -21,6 +21,7 @@
 #include "store/types.hpp"
 #include "story/types.hpp"
 #include "support/code_scenes.hpp"
+#include "support/offline_net.hpp"
 #include "support/world.hpp"
 
 namespace gw::test {
@@ -50,6 +51,7 @@ class HomeWorld : public SceneSource {
 
     HomeWorld() {
         storage.open(w.data_dir);
+        offline_net(w.host);
         w.host.service<UiService>().set_number_locale("C");
         for (const std::string& name : kBuildList)
             define(name, Json::array());

@@ -30,7 +30,7 @@ Json home_objects(int configured_money = 500, bool with_ads = true) {
         {"type": "HomeScreen", "loadingBarFill": "/Canvas/Loading/Fill",
          "videoBtn": "/Canvas/Video", "moneyText": "/Canvas/Coins",
          "StoryButtonText": "/Canvas/Story/Label"}]},
-      {"name": "AdManager", "components": [{"type": "AdManager"}]},
+      {"template": "templates/AdManager.json", "name": "AdManager"},
       {"name": "Canvas", "children": [
         {"name": "Coins", "components": [{"type": "Text"}]},
         {"name": "Video", "components": [{"type": "Button"}]},

@@ -9,6 +9,7 @@
 #include "platform/persist/data_folder.hpp"
 #include "play/input_driver.hpp"
 #include "play/play_actions.hpp"
+#include "support/offline_net.hpp"
 
 using namespace gw;
 using namespace gw::play;
@@ -103,6 +104,7 @@ TEST(PlayActions, ScriptedPressesGoThroughWhatAPlayerCanPress) {
     lo.data_dir = folder.path();
     lo.assets_dir = GW_ASSETS_DIR;
     GameApp app(lo);
+    test::offline_net(app.host());
     app.open_first_scene("HomeScreen");
     for (int i = 0; i < 3; ++i) {
         app.host().service<InputState>().begin_frame();

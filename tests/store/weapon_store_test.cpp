@@ -25,6 +25,7 @@
 #include "store/weapon_baughted_system.hpp"
 #include "story/types.hpp"
 #include "support/code_scenes.hpp"
+#include "support/offline_net.hpp"
 #include "support/world.hpp"
 
 namespace gw {
@@ -79,7 +80,8 @@ Json store_scene(Json guns, int money, bool with_ads = false) {
         return Json{{"name", n}, {"components", {{{"type", "Text"}}}}};
     };
     Json objects = Json::array();
-    if (with_ads) objects.push_back({{"name", "Ads"}, {"components", {{{"type", "AdManager"}}}}});
+    if (with_ads)
+        objects.push_back({{"template", "templates/AdManager.json"}, {"name", "AdManager"}});
     objects.push_back({{"name", "Models"}, {"children", models}});
     objects.push_back({{"name", "Store"},
                        {"components",
@@ -124,6 +126,7 @@ struct StoreWorld {
 
     StoreWorld() {
         storage.open(w.data_dir);
+        test::offline_net(w.host);
         w.host.service<UiService>().set_number_locale("C");
         for (const char* name : {"HomeScreen", "GamePlay"})
             scenes.scenes[name] = [](Host&) { return std::vector<Object*>{}; };

@@ -14,6 +14,7 @@ trap 'tm kill-server 2>/dev/null' EXIT
 "$gw" --data-dir "$out/data" prefs set Is_GamePlayTutorial_Played 1 >/dev/null || exit 1
 
 pane() { tm capture-pane -p -t gw; }
+ads=0
 fail() {
     echo "FAIL: $1"
     echo "--- screen ---"
@@ -22,18 +23,25 @@ fail() {
     exit 1
 }
 # Waits (up to $2 seconds, default 30: a loaded 2-core machine loads scenes slowly) for the
-# screen to match the extended regular expression $1.
+# screen to match the extended regular expression $1. An ad of the simulated networks covers the
+# screen at scene changes: like a player, the run closes it once its close button shows.
 wait_for() {
     local pattern="$1" limit=$(( ${2:-30} * 5 ))
     for ((i = 0; i < limit; i++)); do
         pane | grep -Eq -- "$pattern" && return 0
+        if pane | grep -q "\[ Close ad \]"; then tm send-keys -t gw Enter; ads=$((ads + 1)); fi
         sleep 0.2
     done
     fail "no /$pattern/ on the screen"
 }
 # Moves the selection down the button list until the selected entry reads $1, then Enter.
 press() {
-    for ((i = 0; i < 30; i++)); do
+    for ((i = 0; i < 100; i++)); do
+        if pane | grep -q "ADVERTISEMENT"; then
+            pane | grep -q "\[ Close ad \]" && tm send-keys -t gw Enter
+            sleep 0.2
+            continue
+        fi
         pane | grep -Eq -- "▶ $1( |\$)" && { tm send-keys -t gw Enter; return 0; }
         tm send-keys -t gw Down
         sleep 0.2

@@ -1,6 +1,7 @@
 // The terminal's layout without a terminal: wrapping, the arena map from a hand-made world, the
 // HUD line, the size guard, and a real store screen read as a list and texts.
 #include "tui/tui_view.hpp"
+#include "support/offline_net.hpp"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,7 @@ TEST(TuiScreen, StoreScreenReadsAsButtonsAndRows) {
     lo.assets_dir = GW_ASSETS_DIR;
     lo.fps = 30;
     GameApp app(lo);
+    test::offline_net(app.host());
     app.open_first_scene("GunSelection");
     for (int i = 0; i < 3; ++i) {
         app.host().service<InputState>().begin_frame();

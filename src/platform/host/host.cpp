@@ -39,6 +39,12 @@ void Host::frame(double dt) {
     run_frame(dt, true);
 }
 
+// Index loop: a service's step may call into game code that asks for a service not made yet.
+void Host::step_services(FramePhase phase) {
+    for (std::size_t i = 0; i < service_order_.size(); ++i)
+        service_order_[i]->step(phase);
+}
+
 void Host::run_frame(double dt, bool measured) {
     ++clock_.frame;
     scheduler_.set_frame(clock_.frame);
@@ -48,7 +54,7 @@ void Host::run_frame(double dt, bool measured) {
 
     // 2. Clock.
     clock_.unscaled_delta = dt;
-    clock_.delta = dt * clock_.time_scale;
+    clock_.delta = clock_.covered ? 0.0 : dt * clock_.time_scale;
     clock_.time += clock_.delta;
     clock_.unscaled_time += dt;
     if (!measured || clock_.delta == 0 || clock_.smooth_delta == 0)
@@ -70,8 +76,7 @@ void Host::run_frame(double dt, bool measured) {
     }
 
     // 4. Trigger contacts.
-    for (Service* s : service_order_)
-        s->step(FramePhase::Triggers);
+    step_services(FramePhase::Triggers);
 
     // 5. update, in scene order. Components added during the loop wait for their start.
     for (std::size_t i = 0, n = update_order_.size(); i < n; ++i) {
@@ -80,15 +85,11 @@ void Host::run_frame(double dt, bool measured) {
     }
 
     // 6. Routines and delayed calls that became due, tweens, agents, animation.
-    for (Service* s : service_order_)
-        s->step(FramePhase::BeforeRoutines);
+    step_services(FramePhase::BeforeRoutines);
     scheduler_.tick(clock_.time, clock_.frame);
-    for (Service* s : service_order_)
-        s->step(FramePhase::Tweens);
-    for (Service* s : service_order_)
-        s->step(FramePhase::Navigation);
-    for (Service* s : service_order_)
-        s->step(FramePhase::Animation);
+    step_services(FramePhase::Tweens);
+    step_services(FramePhase::Navigation);
+    step_services(FramePhase::Animation);
 
     // 7. after_update.
     for (std::size_t i = 0, n = after_order_.size(); i < n; ++i) {

@@ -94,6 +94,9 @@ struct Clock {
     double unscaled_time = 0;  // wall time of the run
     double unscaled_delta = 0;
     float time_scale = 1;
+    // Game time stands still while this is set (a full-screen ad covers the game); kept apart
+    // from the time scale, which the game itself writes and restores.
+    bool covered = false;
     uint64_t frame = 0;          // frames run so far
     double scene_loaded_at = 0;  // game time when the active scene finished loading
     // The frame delta, smoothed: equal to `delta` in fixed-step frames, 0 while the time scale is
@@ -134,6 +137,11 @@ class Host {
     float time_scale() const { return clock_.time_scale; }
     // [Limits: 0 <= scale] With 0, game time and every timed wait stand still.
     void set_time_scale(float scale);
+    // A full-screen overlay the game does not own (an ad) covers the game: while set, game time
+    // and timed waits stand still as under time scale 0, whatever the scale says; per-frame
+    // calls, unscaled time and scene loads go on. Takes effect from the next frame's clock.
+    void set_covered(bool on) { clock_.covered = on; }
+    bool covered() const { return clock_.covered; }
 
     Random& random() { return random_; }
     Log& log() { return log_; }
@@ -261,6 +269,7 @@ class Host {
     const std::vector<Component*>& candidates(std::type_index type, TypeTest is);
     void carry_out_scene_load();
     void run_frame(double dt, bool measured);
+    void step_services(FramePhase phase);
     // Weight of the newest frame in the smoothed delta of measured frames.
     static constexpr double kSmoothDeltaWeight = 0.1;
     void activate_scene(const std::string& name, std::unique_ptr<PreparedScene> prepared);

@@ -47,6 +47,77 @@ search_metres = 3.0
 [ads]
 test_mode = true
 settings_address = "https://gravewick.example/ads/settings.json"
+# Empty: the mediator keeps the value its scene gives.
+lumeo_id = ""
+lumeo_rewarded_placement = ""
+lumeo_banner_placement = ""
+
+[ads.ids]
+name = ""
+app_id = ""
+banner_id = ""
+interstitial_id = ""
+rewarded_video_id = ""
+
+# The simulated ad networks of the front ends and the bot (elsewhere nothing fills).
+[ads.sim]
+# The connectivity probe is answered (the simulated networks need no real network).
+online = true
+
+[ads.sim.FB.rewardedVideo]
+fill = true
+latency = 1.0
+error = "No fill"
+impression = 0.5
+watch = 5.0
+end = ""
+click = false
+
+[ads.sim.FB.interstitial]
+fill = true
+latency = 1.0
+error = "No fill"
+impression = 0.5
+watch = 5.0
+end = ""
+click = false
+
+[ads.sim.FB.banner]
+fill = true
+latency = 1.0
+error = "No fill"
+impression = 0.5
+watch = 5.0
+end = ""
+click = false
+
+[ads.sim.Lumeo.video]
+placement = "rewardedVideo"
+fill = true
+latency = 1.0
+error = "No fill"
+impression = 0.5
+watch = 5.0
+end = ""
+click = false
+
+[ads.sim.Lumeo.default]
+fill = true
+latency = 1.0
+error = "No fill"
+impression = 0.5
+watch = 5.0
+end = ""
+click = false
+
+[ads.sim.Lumeo.banner]
+fill = true
+latency = 1.0
+error = "No fill"
+impression = 0.5
+watch = 5.0
+end = ""
+click = false
 )toml";
 
 using Value = std::variant<std::string, double, int64_t, bool>;

@@ -2,11 +2,13 @@
 
 #include "platform/ui/button.hpp"
 #include "platform/ui/color_gradient.hpp"
+#include "platform/ui/fit_to_canvas.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/picture_catalog.hpp"
 #include "platform/ui/screen_rect.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
+#include "platform/ui/ui_service.hpp"
 
 namespace gw {
 
@@ -23,6 +25,10 @@ void register_ui_types(TypeRegistry& r) {
                                      {"NoPicture", NativeSizeStatus::NoPicture},
                                      {"UnknownPicture", NativeSizeStatus::UnknownPicture},
                                      {"NoScreenRect", NativeSizeStatus::NoScreenRect}});
+    r.enumeration<ScreenOrientation>("ScreenOrientation",
+                                     {{"Unknown", ScreenOrientation::Unknown},
+                                      {"Portrait", ScreenOrientation::Portrait},
+                                      {"Landscape", ScreenOrientation::Landscape}});
     r.reflect_record<PictureInfo>("PictureInfo");
     r.reflect_component<ScreenRect>("ScreenRect");
     r.reflect_component<Text>("Text");
@@ -30,6 +36,7 @@ void register_ui_types(TypeRegistry& r) {
     r.reflect_component<Button>("Button");
     r.reflect_component<Toggle>("Toggle");
     r.reflect_component<PictureCatalog>("PictureCatalog");
+    r.reflect_component<FitToCanvas>("FitToCanvas");
 }
 
 }  // namespace gw

@@ -33,4 +33,12 @@ void UiService::set_canvas_size(Vec2 size) {
     canvas_ = size;
 }
 
+void UiService::set_orientation(ScreenOrientation o) {
+    assert(o != ScreenOrientation::Unknown);
+    if (o == orientation_) return;
+    orientation_ = o;
+    const bool tall = canvas_.y > canvas_.x;
+    if (tall != (o == ScreenOrientation::Portrait)) canvas_ = {canvas_.y, canvas_.x};
+}
+
 }  // namespace gw

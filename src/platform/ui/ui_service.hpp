@@ -14,6 +14,9 @@
 
 namespace gw {
 
+// How the device is held. Unknown: nothing saved yet (for those who remember one).
+enum class ScreenOrientation { Unknown = 0, Portrait = 1, Landscape = 2 };
+
 class UiService : public Service {
   public:
     // The locale starts out from the environment (as set_number_locale("") does).
@@ -45,11 +48,19 @@ class UiService : public Service {
     Vec2 canvas_size() const { return canvas_; }
     void set_canvas_size(Vec2 size);
 
+    // --- orientation ---
+    // Landscape at start. Turning between portrait and landscape swaps the canvas's width and
+    // height; screen elements that fill the canvas (FitToCanvas) take the new size next frame.
+    ScreenOrientation orientation() const { return orientation_; }
+    // [Limits: not Unknown]
+    void set_orientation(ScreenOrientation o);
+
   private:
     Host& host_;
     NumberLocale locale_;
     std::map<std::string, Vec2, std::less<>> pictures_;
     Vec2 canvas_{1920.f, 1080.f};
+    ScreenOrientation orientation_ = ScreenOrientation::Landscape;
 };
 
 }  // namespace gw

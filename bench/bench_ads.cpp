@@ -1,0 +1,91 @@
+// The mediator's cost per frame: one frame of a host whose only object is the mediator with its
+// four adapters, online, with a rewarded video and an interstitial load outstanding on the
+// audience network and Lumeo still fetching (so every frame asks both adapters to load and
+// both ignore it), beside an empty host's frame. Counter `allocs/frame`: heap allocations per
+// frame, counted by this program's operator new (the probe's request once a second included).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "ads/ad_manager.hpp"
+#include "ads/ad_settings.hpp"
+#include "ads/types.hpp"
+#include "platform/ads_sim/ad_sim_record.hpp"
+#include "platform/app/types.hpp"
+#include "platform/net/types.hpp"
+#include "platform/ui/types.hpp"
+#include "support/offline_net.hpp"
+#include "support/world.hpp"
+
+namespace {
+std::atomic<long> g_allocs{0};
+}  // namespace
+
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t n) {
+    return operator new(n);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace gw {
+namespace {
+
+void register_types(TypeRegistry& r) {
+    register_ui_types(r);
+    register_app_types(r);
+    register_net_types(r);
+    register_ads_types(r);
+}
+
+void frames(benchmark::State& state, test::TestWorld& w) {
+    for (int i = 0; i < 120; ++i)
+        w.host.frame();  // warm: the probe answered, both loads asked for
+    const long before = g_allocs.load();
+    long n = 0;
+    for (auto _ : state) {
+        w.host.frame();
+        ++n;
+    }
+    state.counters["allocs/frame"] =
+        static_cast<double>(g_allocs.load() - before) / static_cast<double>(n ? n : 1);
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    test::TestWorld w{register_types};
+    frames(state, w);
+}
+BENCHMARK(BM_EmptyFrame);
+
+void BM_MediatorFrameBothLoadsOutstanding(benchmark::State& state) {
+    test::TestWorld w{register_types};
+    w.host.service<AdSettings>().probe_address = "https://probe.example/";
+    test::offline_net(w.host, {{"https://probe.example/", {}}});
+    const Json never = {{"latency", 1e9}};
+    w.host.service<AdSimRecord>().configure(AdSimConfig::parse(
+        {{"FB", {{"rewardedVideo", never}, {"interstitial", never}}},
+         {"Lumeo", {{"placements", {{"rewardedVideo", never}}}, {"default", never}}}}));
+    w.load(R"([{"template": "templates/AdManager.json", "name": "AdManager"}])");
+    frames(state, w);
+    if (w.host.find_first<AdManager>()->isRewardedVideoReady()) state.SkipWithError("loaded");
+}
+BENCHMARK(BM_MediatorFrameBothLoadsOutstanding);
+
+}  // namespace
+}  // namespace gw
