@@ -34,6 +34,8 @@ CLI::App* add_tui_command(CLI::App& cli, TuiOptions& o) {
 
 namespace {
 
+constexpr const char* kNothingToPress = "nothing to press on this screen";
+
 using Clock = std::chrono::steady_clock;
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -162,10 +164,14 @@ class TuiRun {
 
     void press_selected() {
         if (selected_ < 0 || selected_ >= static_cast<int>(buttons_.size())) {
-            say("nothing to press on this screen");
+            say(kNothingToPress);
             return;
         }
         const ListEntry& e = buttons_[static_cast<std::size_t>(selected_)];
+        if (!e.pressable) {
+            say(e.label);
+            return;
+        }
         if (std::string why = frontend::press(*e.widget); !why.empty()) say(e.label + ": " + why);
     }
 
@@ -205,6 +211,8 @@ class TuiRun {
                 ? Ref<Object>()
                 : Ref<Object>(buttons_[static_cast<std::size_t>(selected_)].widget->object);
         if (now > status_until_) status_.clear();
+        // Once the screen offers buttons again, the complaint that it had none is stale.
+        if (!buttons_.empty() && status_ == kNothingToPress) status_.clear();
 
         Grid grid(terminal.columns(), terminal.rows());
         grid.ascii_only = !terminal.utf8();

@@ -153,17 +153,37 @@ std::string first_line(const std::string& s) {
     return s.substr(0, s.find('\n'));
 }
 
+// Pages of the level grid wait off the reference canvas (1920 wide) until they slide in.
+bool on_canvas(const UiRect& r) {
+    const float x = r.center().x;
+    return x >= 0 && x <= 1920;
+}
+
 }  // namespace
 
 std::vector<ListEntry> button_list(const std::vector<WidgetView>& widgets, const Glyphs& glyphs) {
     std::vector<ListEntry> out;
-    for (const WidgetView* w : frontend::pressable(widgets)) {
-        const auto i = static_cast<std::size_t>(w - widgets.data());
+    const std::vector<const WidgetView*> live = frontend::pressable(widgets);
+    std::size_t next_live = 0;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const WidgetView* w = &widgets[i];
+        const bool is_live = next_live < live.size() && live[next_live] == w;
+        if (is_live) ++next_live;
+        // A locked level has no button, but a player should still see the whole page of the
+        // grid: it is listed where it stands, and pressing it only says so.
+        if (!is_live) {
+            const std::optional<frontend::LevelSlot> slot = frontend::level_slot(*w);
+            if (slot && slot->locked && on_canvas(w->rect) && !frontend::obscured(widgets, i))
+                out.push_back({w, std::to_string(slot->number) + " locked", false});
+            continue;
+        }
         frontend::ButtonFace face = frontend::face_of(widgets, i);
         std::string label = first_line(face.label);
         for (const std::string& p : face.pictures)
             if (std::string marks = picture_marks(p, glyphs); !marks.empty()) label += " " + marks;
-        if (w->toggle) label += w->toggle->is_on() ? " [on]" : " [off]";
+        // A labelled toggle says what a press does; only a bare one shows its raw value.
+        if (w->toggle && w->toggle->label_now().empty())
+            label += w->toggle->is_on() ? " [on]" : " [off]";
         out.push_back({w, std::move(label)});
     }
     for (std::size_t i = 0; i < out.size(); ++i)

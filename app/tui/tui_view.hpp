@@ -89,10 +89,11 @@ std::vector<std::string> wrap(std::string_view text, int width);
 struct ListEntry {
     const frontend::WidgetView* widget = nullptr;
     std::string label;  // text of the button, with its pictures (stars) after it
+    bool pressable = true;  // false: shown for what it says (a locked level), pressing says so
 };
 
-// The screen's pressable buttons in draw order, with labels. Two buttons reading alike are told
-// apart by their parent's name ("Damage UpgradeBtn").
+// The screen's pressable buttons in draw order, with labels, and the level grid's locked levels
+// among them. Two buttons reading alike are told apart by their parent's name.
 std::vector<ListEntry> button_list(const std::vector<frontend::WidgetView>& widgets,
                                    const Glyphs& glyphs);
 
