@@ -153,7 +153,12 @@ struct HudFacts {
     int kills = 0, kill_target = 0;
     float level_seconds = 0;  // game time since the level started
     bool paused = false;      // game time stands still
+    // The gun in hand has no round left, in the clip or in reserve: the player is told where
+    // more comes from (kOutOfAmmoHint).
+    bool out_of_ammo() const { return in_level && !weapon.empty() && clip <= 0 && reserve <= 0; }
 };
+
+inline constexpr const char* kOutOfAmmoHint = "Out of ammo: buy more in the Store";
 
 class WorldView {
   public:

@@ -285,6 +285,9 @@ void ScenePainter::draw_widgets(Host& host, int fb_w, int fb_h) {
                                : std::to_string(hud.clip) + " / " + std::to_string(hud.reserve);
         canvas_.text({40, 30, 380, 60}, std::string(hud.weapon), 28, {1, 1, 1, 0.8f});
         canvas_.text({40, 85, 380, 80}, ammo, 52, {1, 0.95f, 0.8f, 1}, true);
+        if (hud.out_of_ammo())
+            canvas_.text({560, 300, 800, 60}, frontend::kOutOfAmmoHint, 40, {1, 0.45f, 0.3f, 1},
+                         true);
     }
     if (FPSPlayer* p = player_of(host)) {
         const double since = host.time() - p->lastDamageTime;

@@ -10,6 +10,7 @@
 #include "frontend/scene_view.hpp"
 #include "game_app.hpp"
 #include "platform/app/input_state.hpp"
+#include "platform/fps/fps_hooks.hpp"
 #include "platform/host/object.hpp"
 #include "platform/persist/data_folder.hpp"
 #include "tui_terminal.hpp"
@@ -269,6 +270,8 @@ int run_tui(TuiOptions o, const fs::path& assets, const std::string& global_data
         lo.seed = o.seed;
         lo.fps = o.fps;
         app = std::make_unique<GameApp>(lo);
+        // The terminal cannot look up or down: its aim assist covers any height.
+        fps_hooks(app->host()).aim_assist.cover_height = true;
         app->open_first_scene();
     } catch (const std::exception& e) {
         terminal.reset();

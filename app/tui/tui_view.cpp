@@ -383,6 +383,10 @@ std::string hud_line(const frontend::HudFacts& hud, const Glyphs& g) {
         std::snprintf(buf, sizeof buf, "  %d:%02d", secs / 60, secs % 60);
         s += buf;
     }
+    if (hud.out_of_ammo() && !hud.dead) {
+        s += "  ";
+        s += frontend::kOutOfAmmoHint;
+    }
     if (hud.dead)
         s += "  DEAD";
     else if (hud.paused)

@@ -29,6 +29,21 @@ void install_damage_hooks(Host& host) {
     hooks.set_weapon_hit_check("TutorialMutent", [](Object& hit, int damage, Vec3 point) {
         if (auto* t = hit.get_component<TutorialMutent>()) t->TakeDamage(damage, point);
     });
+    // Live targets for the framework's aim assist: a zombie's body while it lives, its head as
+    // a part that keeps a head shot a head shot, and the training zombie.
+    hooks.set_aim_target_check("Mutent", [](const Object& o) {
+        if (const Mutent* m = o.get_component<Mutent>())
+            return m->is_dead() ? AimTarget::None : AimTarget::Body;
+        if (o.get_component<Head>()) {
+            const Mutent* m = o.get_component_in_parent<Mutent>();
+            return m && !m->is_dead() ? AimTarget::Part : AimTarget::None;
+        }
+        return AimTarget::None;
+    });
+    hooks.set_aim_target_check("TutorialMutent", [](const Object& o) {
+        const auto* t = o.get_component<TutorialMutent>();
+        return t && !t->dead() ? AimTarget::Body : AimTarget::None;
+    });
 }
 
 }  // namespace gw
