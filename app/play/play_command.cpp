@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <iostream>
 #include <stdexcept>
@@ -163,6 +164,18 @@ struct SdlQuit {
 }  // namespace
 
 int run_play(const PlayOptions& o) {
+    // Without a display SDL falls through to drivers that draw nowhere: a player would wait on
+    // a window that never shows. A video driver chosen on purpose (SDL_VIDEODRIVER) is let be.
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        std::cerr << "gravewick play: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "run it on a desktop, under xvfb-run, or play in the terminal with "
+                     "`gravewick tui`\n";
+        return 2;
+    }
     SdlQuit sdl_quit;
     LaunchOptions launch;
     launch.assets_dir = o.assets_dir;
@@ -231,10 +244,10 @@ int run_play(const PlayOptions& o) {
             }
             const std::string why = press_target(host, it->target);
             if (!why.empty()) {
+                // A script that clicks too early or on a hidden button says so and goes on, as
+                // a player's missed tap does; the run's status is not the click's.
                 std::cerr << "gravewick play: --click " << it->target << "@" << it->at << ": "
                           << why << "\n";
-                status = 1;
-                running = false;
             } else {
                 std::cout << "clicked " << it->target << " at " << host.clock().unscaled_time
                           << " s\n";
@@ -312,6 +325,10 @@ int run_play(const PlayOptions& o) {
         stats.frame_ms = ms_since(frame_start);
 
         if (o.frames && ++frames >= *o.frames) running = false;
+        // A run that only waited for its screenshot is over once it is taken.
+        if (!o.frames && o.screenshot_at && screenshot_done && clicks.empty() &&
+            next_input >= o.inputs.size())
+            running = false;
         // Without vsync keep to the host's step of real time.
         if (!window->vsync()) {
             next_tick += std::chrono::duration_cast<SteadyClock::duration>(

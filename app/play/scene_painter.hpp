@@ -14,6 +14,9 @@
 
 namespace gw {
 class Host;
+namespace KorvCustomization {
+class WeaponBaughtedSystem;
+}
 }
 
 namespace gw::play {
@@ -54,6 +57,7 @@ class ScenePainter {
     // The gun in hand (first person only), its muzzle flash and the blood splash.
     void draw_effects(Host& host, const Vec3& eye, const Quat& view, bool first_person);
     void draw_widgets(Host& host, int fb_w, int fb_h);
+    void draw_store_models(const KorvCustomization::WeaponBaughtedSystem& store, Vec2 canvas);
 
     CanvasRenderer canvas_;
     WorldRenderer world_;
