@@ -2,7 +2,10 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <optional>
+#include <string>
 
+#include "cli_checks.hpp"
 #include "autoplay.hpp"
 #include "bench_arena.hpp"
 #include "game_app.hpp"
@@ -24,10 +27,34 @@ using namespace gw;
 
 namespace {
 
+// The level grid grows a page per 14 levels as the player clears them, without end; a bot run
+// is bounded by the pages a person would ever page through.
+constexpr int kMaxBotLevels = 140;
+
+// The first word that is not an option or an option's value, when it names no subcommand.
+std::optional<std::string> unknown_subcommand(const CLI::App& cli, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") return std::nullopt;
+        if (a.starts_with("-")) {
+            // The global options that take a value in the next word.
+            if (a == "--data-dir" || a == "--settings" || a == "--assets") ++i;
+            continue;
+        }
+        for (const CLI::App* sub : cli.get_subcommands({}))
+            if (sub->get_name() == a) return std::nullopt;
+        return a;
+    }
+    return std::nullopt;
+}
+
 int prefs_command(const fs::path& data_dir, const std::string& action, const std::string& key,
                   const std::string& value, bool as_float) {
     persist::prepare_data_dir(data_dir);
-    auto store = persist::ProgressStore::open(data_dir / persist::Storage::kPrefsFile);
+    std::string set_aside;
+    auto store = persist::ProgressStore::open_or_set_aside(
+        data_dir / persist::Storage::kPrefsFile, set_aside);
+    if (!set_aside.empty()) std::cerr << "gravewick: " << set_aside << "\n";
     auto print = [](const persist::ProgressStore::Entry& e) {
         if (e.kind == persist::ProgressStore::Kind::Int)
             std::cout << e.key << " int " << e.i << "\n";
@@ -35,6 +62,7 @@ int prefs_command(const fs::path& data_dir, const std::string& action, const std
             std::cout << e.key << " float " << float_json(e.f).dump() << "\n";
     };
     if (action == "list") {
+        if (store.entries().empty()) std::cout << "no entries in " << data_dir.string() << "\n";
         for (auto& e : store.entries())
             print(e);
         return 0;
@@ -132,9 +160,14 @@ int main(int argc, char** argv) {
                      "level (play, level selection, store), endless (free play), tutorial, "
                      "story (every chapter), or all of them in turn")
         ->check(CLI::IsMember({"level", "endless", "tutorial", "story", "all"}));
-    auto* levels_opt = autoplay->add_option("--levels", levels,
-                                            "Levels to win (level and all journeys; default 3)");
-    autoplay->add_option("--seed", ao.seed, "Seed of the game's random source (default 1)");
+    auto* levels_opt =
+        autoplay
+            ->add_option("--levels", levels,
+                         "Levels to win (level and all journeys; default 3, at most " +
+                             std::to_string(kMaxBotLevels) + ")")
+            ->check(CLI::Range(1, kMaxBotLevels));
+    autoplay->add_option("--seed", ao.seed, "Seed of the game's random source (default 1)")
+        ->check(seed_check());
     autoplay->add_option("--fps", ao.fps, "Frames per second of game time (default 60)");
     autoplay->add_flag("--realtime", ao.realtime, "Keep pace with the clock (default: flat out)");
     auto* minutes_opt =
@@ -155,7 +188,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     bench_arena->add_option("--warmup", bo.warmup, "Frames run first, not measured (default 60)")
         ->check(CLI::NonNegativeNumber);
-    bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
+    bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)")
+        ->check(seed_check());
 
     // --- front-end subcommands (declared here, run below) ---
     tui::TuiOptions tui_options;
@@ -163,7 +197,20 @@ int main(int argc, char** argv) {
     play::PlayOptions play_options;
     auto* play_cmd = play::add_play_command(cli, play_options);
 
-    CLI11_PARSE(cli, argc, argv);
+    if (std::optional<std::string> word = unknown_subcommand(cli, argc, argv)) {
+        std::string names;
+        for (const CLI::App* sub : cli.get_subcommands({}))
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+        std::cerr << "gravewick: unknown subcommand '" << *word << "' (one of: " << names
+                  << "; --help lists them)\n";
+        return 2;
+    }
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version end with 0; every usage error is 2, whatever CLI11 numbers it.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
 
     try {
         fs::path assets = assets_opt.empty() ? default_assets_dir() : fs::path(assets_opt);

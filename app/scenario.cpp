@@ -735,6 +735,10 @@ int Run::go() {
 }  // namespace
 
 int run_scenario(const ScenarioOptions& options) {
+    if (std::error_code ec; fs::is_directory(options.file, ec)) {
+        std::cerr << options.file.string() << ": is a folder, not a scenario file\n";
+        return 2;
+    }
     std::ifstream in(options.file, std::ios::binary);
     if (!in) {
         std::cerr << options.file.string() << ": cannot open\n";

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "cli_checks.hpp"
 #include "dev_overlay.hpp"
 #include "game_app.hpp"
 #include "input_driver.hpp"
@@ -76,7 +77,8 @@ CLI::App* add_play_command(CLI::App& cli, PlayOptions& o) {
         "(click the 3D view to lock the cursor), left button fire, right aim, R reload, 1-9 the "
         "weapon switcher's n-th icon, C camera, Esc pause/resume, F1 developer overlay; a game "
         "controller and touches work too");
-    play->add_option("--seed", o.seed, "Seed of the game's random source (default 1)");
+    play->add_option("--seed", o.seed, "Seed of the game's random source (default 1)")
+        ->check(seed_check());
     play->add_option("--width", o.width, "Window width in pixels (default 1280)")
         ->check(CLI::Range(160, 16384));
     play->add_option("--height", o.height, "Window height in pixels (default 720)")

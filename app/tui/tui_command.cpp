@@ -7,6 +7,7 @@
 #include <iostream>
 #include <thread>
 
+#include "cli_checks.hpp"
 #include "frontend/scene_view.hpp"
 #include "game_app.hpp"
 #include "platform/app/input_state.hpp"
@@ -25,7 +26,8 @@ CLI::App* add_tui_command(CLI::App& cli, TuiOptions& o) {
     cmd->add_option_function<std::string>(
         "--data-dir", [&o](const std::string& p) { o.data_dir = fs::path(p); },
         "Data folder (default: the player's, $XDG_DATA_HOME/gravewick)");
-    cmd->add_option("--seed", o.seed, "Seed of the game's random source (default 1)");
+    cmd->add_option("--seed", o.seed, "Seed of the game's random source (default 1)")
+        ->check(seed_check());
     cmd->add_option("--fps", o.fps, "Frames per second (default 30)")->check(CLI::Range(1, 240));
     cmd->add_option_function<long>(
            "--frames", [&o](long n) { o.frames = n; }, "Quit after this many frames")
