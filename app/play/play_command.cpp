@@ -12,6 +12,7 @@
 
 #include "cli_checks.hpp"
 #include "dev_overlay.hpp"
+#include "frontend/scene_view.hpp"
 #include "game_app.hpp"
 #include "input_driver.hpp"
 #include "platform/app/input_state.hpp"
@@ -318,6 +319,15 @@ int run_play(const PlayOptions& o) {
                 write_png(o.screenshot_file, read_framebuffer(fw, fh));
                 std::cout << "screenshot " << o.screenshot_file.string() << " at "
                           << host.clock().unscaled_time << " s (" << fw << "x" << fh << ")\n";
+                // What a player reads on the buttons of that screen, for the scripts to check.
+                const std::vector<frontend::WidgetView> widgets = frontend::collect_widgets(host);
+                std::cout << "buttons";
+                for (const frontend::WidgetView* w : frontend::pressable(widgets))
+                    std::cout << " | "
+                              << frontend::face_of(widgets, static_cast<std::size_t>(
+                                                                w - widgets.data()))
+                                     .label;
+                std::cout << "\n";
             } catch (const std::exception& ex) {
                 std::cerr << "gravewick play: " << ex.what() << "\n";
                 status = 1;

@@ -443,6 +443,11 @@ void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "zombies %zu", s.world->live_zombies);
         grid.put(W - 1 - columns(buf), 0, buf, Ink::Title);
+        // The map's legend, on the title row where it fits between the scene and the count.
+        const std::string legend = std::string(g.wall) + " wall " + g.low + " cover " +
+                                   g.zombie + " zombie " + g.dead + " dead " + g.place + " goal";
+        const int from = 11 + columns(s.scene) + 3, to = W - 1 - columns(buf) - 2;
+        if (to - from >= columns(legend)) grid.put(from, 0, legend, Ink::Title);
     }
     const int body_top = 1, body_rows = H - 3;
     if (level) {
