@@ -186,14 +186,19 @@ std::vector<ListEntry> button_list(const std::vector<WidgetView>& widgets, const
             label += w->toggle->is_on() ? " [on]" : " [off]";
         out.push_back({w, std::move(label)});
     }
-    for (std::size_t i = 0; i < out.size(); ++i)
-        for (std::size_t j = i + 1; j < out.size(); ++j)
-            if (out[i].label == out[j].label) {
-                for (std::size_t k : {i, j})
-                    if (Object* parent = out[k].widget->object->parent();
-                        parent && !out[k].label.starts_with(parent->name() + " "))
-                        out[k].label = parent->name() + " " + out[k].label;
+    // Buttons that read alike (the page indicators) are numbered in screen order.
+    std::vector<std::string> original;
+    for (const ListEntry& e : out)
+        original.push_back(e.label);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        int same = 0, place = 0;
+        for (std::size_t j = 0; j < out.size(); ++j)
+            if (original[j] == original[i]) {
+                ++same;
+                if (j <= i) ++place;
             }
+        if (same > 1) out[i].label = original[i] + " " + std::to_string(place);
+    }
     return out;
 }
 

@@ -93,7 +93,7 @@ struct ListEntry {
 };
 
 // The screen's pressable buttons in draw order, with labels, and the level grid's locked levels
-// among them. Two buttons reading alike are told apart by their parent's name.
+// among them. Buttons reading alike are numbered ("Page 1", "Page 2").
 std::vector<ListEntry> button_list(const std::vector<frontend::WidgetView>& widgets,
                                    const Glyphs& glyphs);
 
