@@ -7,8 +7,8 @@
 #include <random>
 
 #include "level/damage_hooks.hpp"
-#include "platform/fps/fps_hooks.hpp"
 #include "platform/app/app_services.hpp"
+#include "platform/fps/fps_hooks.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/persist/storage.hpp"
@@ -48,6 +48,7 @@ RunDataFolder::~RunDataFolder() {
 
 GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     register_all_types(registry_);
+    if (options.extra_types) options.extra_types(registry_);
     if (options.settings_file) settings_ = persist::Settings::load(*options.settings_file);
     if (!options.settings_overrides.empty())
         settings_.merge_json_overrides(options.settings_overrides);
@@ -65,8 +66,8 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     install_damage_hooks(*host_);
     AimAssistSettings& assist = fps_hooks(*host_).aim_assist;
     assist.on = settings_.get_bool("play.aim_assist");
-    assist.cone_degrees =
-        static_cast<float>(std::clamp(settings_.get_number("play.aim_assist_cone_degrees"), 0.0, 45.0));
+    assist.cone_degrees = static_cast<float>(
+        std::clamp(settings_.get_number("play.aim_assist_cone_degrees"), 0.0, 45.0));
 
     scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);
     scenes_->load_build_list();

@@ -17,7 +17,7 @@ class Host;
 namespace KorvCustomization {
 class WeaponBaughtedSystem;
 }
-}
+}  // namespace gw
 
 namespace gw::play {
 

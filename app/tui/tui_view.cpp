@@ -52,7 +52,8 @@ void Grid::set(int x, int y, const char* glyph, Ink ink) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     Cell& c = cells_[index(x, y)];
     c.glyph = {};
-    std::strncpy(c.glyph.data(), glyph, 4);
+    // Up to four bytes of one code point; the fifth stays the terminating zero.
+    std::memcpy(c.glyph.data(), glyph, strnlen(glyph, 4));
     c.ink = ink;
 }
 
@@ -449,8 +450,8 @@ void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
         std::snprintf(buf, sizeof buf, "zombies %zu", s.world->live_zombies);
         grid.put(W - 1 - columns(buf), 0, buf, Ink::Title);
         // The map's legend, on the title row where it fits between the scene and the count.
-        const std::string legend = std::string(g.wall) + " wall " + g.low + " cover " +
-                                   g.zombie + " zombie " + g.dead + " dead " + g.place + " goal";
+        const std::string legend = std::string(g.wall) + " wall " + g.low + " cover " + g.zombie +
+                                   " zombie " + g.dead + " dead " + g.place + " goal";
         const int from = 11 + columns(s.scene) + 3, to = W - 1 - columns(buf) - 2;
         if (to - from >= columns(legend)) grid.put(from, 0, legend, Ink::Title);
     }

@@ -88,7 +88,7 @@ std::vector<std::string> wrap(std::string_view text, int width);
 // One entry of the button list: the widget and what it reads.
 struct ListEntry {
     const frontend::WidgetView* widget = nullptr;
-    std::string label;  // text of the button, with its pictures (stars) after it
+    std::string label;      // text of the button, with its pictures (stars) after it
     bool pressable = true;  // false: shown for what it says (a locked level), pressing says so
 };
 

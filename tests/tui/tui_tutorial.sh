@@ -77,8 +77,8 @@ for ((k = 0; k < 40; k++)); do
     sleep 0.3
 done
 wait_for "Tutorial Complete" 5
-[ "$("$gw" --data-dir "$out/data" prefs get Is_GamePlayTutorial_Played)" = \
-  "Is_GamePlayTutorial_Played int 1" ] || fail "the tutorial was not stored as played"
+[ "$("$gw" --data-dir "$out/data" prefs get Is_GamePlayTutorial_Played)" = 1 ] ||
+    fail "the tutorial was not stored as played"
 press Next
 wait_for "Weapon Store"
 press Play
@@ -91,6 +91,6 @@ for ((i = 0; i < 50; i++)); do [ -s "$out/rc" ] && break; sleep 0.2; done
 [ -s "$out/rc" ] || fail "q did not end the run"
 rc=$(cat "$out/rc")
 [ "$rc" = 0 ] || { cat "$out/stderr"; fail "gravewick tui exited with $rc"; }
-[ "$("$gw" --data-dir "$out/data" prefs get ClearedLevel)" = "ClearedLevel int 1" ] ||
+[ "$("$gw" --data-dir "$out/data" prefs get ClearedLevel)" = 1 ] ||
     fail "level 1 was not stored as cleared"
 echo "tui.tutorial: passed"

@@ -29,8 +29,8 @@ float angle_between(Vec3 a, Vec3 b, bool flat) {
 
 bool hits_live(const FpsHooks& hooks, std::span<const RaycastHit> hits) {
     for (const RaycastHit& h : hits)
-        if (const Object* o = h.object.get(); o && o->layer() == kDamageableLayer &&
-                                              hooks.aim_target(*o) != AimTarget::None)
+        if (const Object* o = h.object.get();
+            o && o->layer() == kDamageableLayer && hooks.aim_target(*o) != AimTarget::None)
             return true;
     return false;
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <system_error>
 
@@ -16,7 +17,12 @@ namespace {
 thread_local WriteFaults g_faults;
 
 std::string describe(const std::filesystem::path& file, std::string_view step, int os_error) {
-    std::string text = "'" + file.string() + "': " + std::string(step) + ": ";
+    // Appended piece by piece: "literal" + std::string trips a false -Wrestrict in GCC 12.
+    std::string text(1, '\'');
+    text += file.string();
+    text += "': ";
+    text += step;
+    text += ": ";
     text += std::generic_category().message(os_error);
     return text;
 }
@@ -56,7 +62,11 @@ int write_all(int fd, std::string_view bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
-    return inject ? EIO : 0;
+    return inject ? g_faults.error : 0;
+}
+
+void crash_if(WriteFaults::Crash at) {
+    if (g_faults.crash_at == at) ::raise(SIGKILL);
 }
 
 bool is_temp_suffix_char(char c) {
@@ -95,7 +105,10 @@ void write_file_atomic(const std::filesystem::path& file, std::string_view bytes
 
     // The temp file must live in the target's folder: rename is only atomic within one
     // file system.
-    std::string temp = (dir / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temp_name(1, '.');
+    temp_name += file.filename().string();
+    temp_name += ".tmp-XXXXXX";
+    std::string temp = (dir / temp_name).string();
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) throw FileError(file, "cannot create temp file", errno);
 
@@ -105,15 +118,18 @@ void write_file_atomic(const std::filesystem::path& file, std::string_view bytes
     };
 
     if (int err = write_all(fd.get(), bytes)) fail("cannot write temp file", err);
+    crash_if(WriteFaults::Crash::AfterTempWrite);
     // Without this the rename can reach the disk before the data, and a power loss would
     // leave an empty or truncated target.
     if (::fsync(fd.get()) != 0) fail("cannot sync temp file", errno);
     if (int err = fd.close_now()) fail("cannot close temp file", err);
 
-    if (g_faults.fail_rename) fail("cannot rename temp file over target", EIO);
+    crash_if(WriteFaults::Crash::BeforeRename);
+    if (g_faults.fail_rename) fail("cannot rename temp file over target", g_faults.error);
     if (::rename(temp.c_str(), file.c_str()) != 0)
         fail("cannot rename temp file over target", errno);
 
+    crash_if(WriteFaults::Crash::BeforeFolderSync);
     // The rename itself is only durable once the folder entry is synced.
     Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.get() < 0) throw FileError(file, "replaced, but cannot open folder to sync", errno);

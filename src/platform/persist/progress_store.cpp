@@ -135,7 +135,7 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
 }
 
 ProgressStore ProgressStore::open_or_set_aside(const std::filesystem::path& db_file,
-                                              std::string& set_aside) {
+                                               std::string& set_aside) {
     namespace fs = std::filesystem;
     set_aside.clear();
     // SQLite drops journal files it cannot use while it opens the database, so what a damaged
