@@ -40,6 +40,17 @@ std::string sphere(const char* name, Vec3 at, float radius, int layer = 13) {
     return buf;
 }
 
+// A scene's list of objects (built by appending: "[" + std::string trips GCC 12's -Wrestrict).
+std::string list(std::initializer_list<std::string> objects) {
+    std::string out(1, '[');
+    for (const std::string& o : objects) {
+        if (out.size() > 1) out += ',';
+        out += o;
+    }
+    out += ']';
+    return out;
+}
+
 TEST(AimAssist, TakesOnlyAShotThatMissesEveryLiveTargetButPassesCloseToABody) {
     const std::string wall = R"({"name": "Wall", "position": [0.25, 1.8, 6],
         "components": [{"type": "BoxCollider", "size": [0.2, 3, 0.2]}]})";
@@ -52,44 +63,43 @@ TEST(AimAssist, TakesOnlyAShotThatMissesEveryLiveTargetButPassesCloseToABody) {
     };
     const Case cases[] = {
         {"a near miss goes to the body",
-         "[" + sphere("Body", {0.3f, 1.8f, 10}, 0.2f) + "]",
+         list({sphere("Body", {0.3f, 1.8f, 10}, 0.2f)}),
          false,
          true,
          {0.3f, 1.8f, 10}},
         {"outside the cone stays a miss",
-         "[" + sphere("Body", {1, 1.8f, 10}, 0.2f) + "]",
+         list({sphere("Body", {1, 1.8f, 10}, 0.2f)}),
          false,
          false,
          {}},
         {"of two in the cone, the one nearest the aim",
-         "[" + sphere("BodyFar", {0.4f, 1.8f, 10}, 0.1f) + "," +
-             sphere("BodyNear", {-0.2f, 1.8f, 10}, 0.1f) + "]",
+         list({sphere("BodyFar", {0.4f, 1.8f, 10}, 0.1f),
+               sphere("BodyNear", {-0.2f, 1.8f, 10}, 0.1f)}),
          false,
          true,
          {-0.2f, 1.8f, 10}},
         {"a head shot stays a head shot",
-         "[" + sphere("Head", {0, 1.8f, 8}, 0.2f) + "," + sphere("Body", {0.3f, 1.8f, 10}, 0.2f) +
-             "]",
+         list({sphere("Head", {0, 1.8f, 8}, 0.2f), sphere("Body", {0.3f, 1.8f, 10}, 0.2f)}),
          false,
          false,
          {}},
         {"a body behind cover is not chosen",
-         "[" + sphere("Body", {0.3f, 1.8f, 10}, 0.2f) + "," + wall + "]",
+         list({sphere("Body", {0.3f, 1.8f, 10}, 0.2f), wall}),
          false,
          false,
          {}},
         {"a dead body does not count",
-         "[" + sphere("Dead", {0.3f, 1.8f, 10}, 0.2f) + "]",
+         list({sphere("Dead", {0.3f, 1.8f, 10}, 0.2f)}),
          false,
          false,
          {}},
         {"below the aim is outside a cone with height",
-         "[" + sphere("Body", {0, 0.9f, 10}, 0.3f) + "]",
+         list({sphere("Body", {0, 0.9f, 10}, 0.3f)}),
          false,
          false,
          {}},
         {"the terminal's cone covers any height",
-         "[" + sphere("Body", {0, 0.9f, 10}, 0.3f) + "]",
+         list({sphere("Body", {0, 0.9f, 10}, 0.3f)}),
          true,
          true,
          {0, 0.9f, 10}},
@@ -110,7 +120,7 @@ TEST(AimAssist, TakesOnlyAShotThatMissesEveryLiveTargetButPassesCloseToABody) {
 }
 
 TEST(AimAssist, OffByItsSettingOrWithoutTargetChecks) {
-    const std::string near_miss = "[" + sphere("Body", {0.3f, 1.8f, 10}, 0.2f) + "]";
+    const std::string near_miss = list({sphere("Body", {0.3f, 1.8f, 10}, 0.2f)});
     Vec3 dir;
     {
         Range r(near_miss);
