@@ -1,15 +1,24 @@
 // gravewick: the game's command line. Runs scripted playthroughs and inspects stored state.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <iostream>
+#include <limits>
 #include <optional>
 #include <string>
 
-#include "autoplay.hpp"
+#include "autoplay/autoplay.hpp"
 #include "bench_arena.hpp"
 #include "cli_checks.hpp"
 #include "doctor.hpp"
 #include "game_app.hpp"
+#include "golden.hpp"
+#include "notifications_command.hpp"
+#include "platform/data/scene_loader.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
 #include "platform/persist/progress_store.hpp"
@@ -47,6 +56,22 @@ std::optional<std::string> unknown_subcommand(const CLI::App& cli, int argc, cha
         return a;
     }
     return std::nullopt;
+}
+
+bool valid_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80           ? 1
+                      : (c >> 5) == 0x6  ? 2
+                      : (c >> 4) == 0xe  ? 3
+                      : (c >> 3) == 0x1e ? 4
+                                         : 0;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xc2)) return false;
+        for (int k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+        i += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 // `get` prints the bare value (for scripts: v=$(gravewick prefs get KEY)), `list` and `set` one
@@ -88,23 +113,38 @@ int prefs_command(const fs::path& data_dir, const std::string& action, const std
         std::cout << (json ? typed(*e) : bare(*e)).dump() << "\n";
         return 0;
     }
-    // set
-    try {
-        std::size_t used = 0;
-        if (as_float) {
-            float f = std::stof(value, &used);
-            if (used != value.size()) throw std::invalid_argument(value);
-            store.set_float(key, f);
-        } else {
-            long long n = std::stoll(value, &used);
-            if (used != value.size() || n < INT32_MIN || n > INT32_MAX)
-                throw std::invalid_argument(value);
-            store.set_int(key, static_cast<int32_t>(n));
-        }
-    } catch (const std::logic_error&) {
-        std::cerr << "'" << value << "' is not " << (as_float ? "a number" : "a 32-bit integer")
-                  << " (use --float for a float entry)\n";
+    // set: the key as text a reader can show, the value exactly a number (no spaces around it)
+    if (key.empty() || !valid_utf8(key)) {
+        std::cerr << "a key is a non-empty UTF-8 text\n";
         return 2;
+    }
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    if (as_float) {
+        double d = 0;
+        auto [end, ec] = std::from_chars(first, last, d);
+        if (ec == std::errc::result_out_of_range) {
+            std::cerr << "'" << value << "' is out of the range of a float entry\n";
+            return 2;
+        }
+        if (ec != std::errc() || end != last || !std::isfinite(d)) {
+            std::cerr << "'" << value << "' is not a finite number\n";
+            return 2;
+        }
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            std::cerr << "'" << value << "' is out of the range of a float entry\n";
+            return 2;
+        }
+        store.set_float(key, static_cast<float>(d));  // tiny values round to 0, as a float does
+    } else {
+        int32_t n = 0;
+        auto [end, ec] = std::from_chars(first, last, n);
+        if (ec != std::errc() || end != last) {
+            std::cerr << "'" << value
+                      << "' is not a 32-bit integer (use --float for a float entry)\n";
+            return 2;
+        }
+        store.set_int(key, n);
     }
     print(*store.find(key));
     return 0;
@@ -116,13 +156,56 @@ int save_show(const fs::path& data_dir) {
         std::cout << "no save file in " << data_dir.string() << "\n";
         return 0;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        std::cerr << "gunsData.data is not valid JSON:\n" << *text << "\n";
+    try {
+        std::cout << parse_asset_text(*text, "gunsData.data").dump(2) << "\n";
+    } catch (const LoadError& e) {
+        // Where it fails and a little around it, not the whole file.
+        std::cerr << e.what() << "\n";
+        const std::string what = e.what();
+        unsigned long line = 0, column = 0;
+        const std::size_t at = what.find("at line ");
+        if (at != std::string::npos &&
+            std::sscanf(what.c_str() + at, "at line %lu, column %lu", &line, &column) == 2) {
+            std::size_t byte = 0;
+            for (unsigned long l = 1; l < line && byte != std::string::npos; ++l)
+                byte = text->find('\n', byte) == std::string::npos ? std::string::npos
+                                                                   : text->find('\n', byte) + 1;
+            if (byte != std::string::npos) byte += column > 0 ? column - 1 : 0;
+            if (byte != std::string::npos && byte <= text->size()) {
+                const std::size_t from = byte > 40 ? byte - 40 : 0;
+                std::string excerpt = text->substr(from, 80);
+                for (char& c : excerpt)
+                    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+                std::cerr << "near: " << excerpt << "\n";
+            }
+        }
         return 1;
     }
-    std::cout << j.dump(2) << "\n";
     return 0;
+}
+
+// The golden run: prints its record, writes its trace, or plays it twice and compares.
+int golden_autoplay_command(const AutoplayOptions& o, bool print, std::optional<fs::path> check,
+                            const std::string& trace_file) {
+    const bool keep_text = !trace_file.empty() || check;
+    const auto record = record_golden_autoplay(o, keep_text);
+    if (!trace_file.empty()) {
+        std::ofstream trace(trace_file);
+        write_golden_trace(trace, record);
+        if (!trace) {
+            std::cerr << "autoplay: cannot write " << trace_file << "\n";
+            return 2;
+        }
+    }
+    if (print) write_golden_record(std::cout, record);
+    if (!check) return 0;
+    // The same seed twice in one process: nothing may carry over from one run to the next.
+    const auto again = record_golden_autoplay(o, true);
+    if (const std::string diff = golden_difference(record, again); !diff.empty()) {
+        std::cout << "golden: a second run of the same seed differs: " << diff << "\n";
+        return 1;
+    }
+    return check_golden(*check, record, std::cout);
 }
 
 }  // namespace
@@ -132,7 +215,12 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("gravewick ") + GW_VERSION);
     cli.require_subcommand(1);
     std::string data_dir_opt, settings_opt, assets_opt;
-    cli.add_option("--data-dir", data_dir_opt, "Data folder (default: $XDG_DATA_HOME/gravewick)");
+    // An empty folder name would mean "the default" here and "a temporary folder" elsewhere.
+    const CLI::Validator not_empty(
+        [](std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); },
+        "DIR");
+    cli.add_option("--data-dir", data_dir_opt, "Data folder (default: $XDG_DATA_HOME/gravewick)")
+        ->check(not_empty);
     cli.add_option("--settings", settings_opt, "Settings file (TOML)")->check(CLI::ExistingFile);
     cli.add_option("--assets", assets_opt, "Assets folder (default: the build's)")
         ->check(CLI::ExistingDirectory);
@@ -155,13 +243,24 @@ int main(int argc, char** argv) {
     save->require_subcommand(1);
     auto* save_show_cmd = save->add_subcommand("show", "Print the save file");
 
+    std::string launch_notification;
+    auto* launch_opt = cli.add_option(
+        "--launch-notification", launch_notification,
+        "Open the game as if from the notification carrying this payload (play, tui)");
+    auto* notifications = cli.add_subcommand("notifications", "Inspect the pending reminders");
+    notifications->require_subcommand(1);
+    auto* notifications_list_cmd = notifications->add_subcommand("list", "Every notification held");
+    bool notifications_json = false;
+    notifications_list_cmd->add_flag("--json", notifications_json, "The records as JSON");
+
     auto* scenario = cli.add_subcommand("scenario", "Run a scripted playthrough");
     ScenarioOptions so;
     std::string scenario_file, report_file, scenario_data;
     scenario->add_option("FILE", scenario_file, "Scenario file (JSON)")->required();
     scenario->add_option("--report", report_file, "Write the report here (default: stdout)");
-    scenario->add_option("--data-dir", scenario_data,
-                         "Data folder (default: a fresh temporary one)");
+    scenario
+        ->add_option("--data-dir", scenario_data, "Data folder (default: a fresh temporary one)")
+        ->check(not_empty);
     scenario->add_flag("--quiet", so.quiet, "Do not echo the engine log");
 
     auto* autoplay = cli.add_subcommand("autoplay", "A bot plays the game through its screens");
@@ -169,11 +268,13 @@ int main(int argc, char** argv) {
     std::string journey = "level", autoplay_data;
     int levels = 0;
     double minutes = 0;
-    autoplay
-        ->add_option("--journey", journey,
-                     "level (play, level selection, store), endless (free play), tutorial, "
-                     "story (every chapter), or all of them in turn")
-        ->check(CLI::IsMember({"level", "endless", "tutorial", "story", "all"}));
+    std::vector<std::string> journey_names;
+    std::string journey_help;
+    for (const JourneyInfo& j : autoplay_journeys()) {
+        journey_names.push_back(j.name);
+        journey_help += std::string(journey_help.empty() ? "" : "; ") + j.name + ": " + j.help;
+    }
+    autoplay->add_option("--journey", journey, journey_help)->check(CLI::IsMember(journey_names));
     auto* levels_opt =
         autoplay
             ->add_option("--levels", levels,
@@ -187,9 +288,24 @@ int main(int argc, char** argv) {
     auto* minutes_opt =
         autoplay->add_option("--minutes", minutes, "Stop after this many minutes of game time");
     autoplay->add_flag("--invulnerable", ao.invulnerable, "The player takes no damage (soaks)");
-    autoplay->add_option("--data-dir", autoplay_data,
-                         "Data folder (default: a fresh temporary one)");
+    autoplay
+        ->add_option("--data-dir", autoplay_data, "Data folder (default: a fresh temporary one)")
+        ->check(not_empty);
     autoplay->add_flag("--log", ao.echo_log, "Echo the engine log to standard error");
+    autoplay->add_flag("--debug-log", ao.debug_log,
+                       "Echo the engine log with its debug lines (the bot's fight states too)");
+    bool golden_hash = false;
+    std::string golden_check, golden_trace;
+    autoplay->add_flag("--golden-hash", golden_hash,
+                       "Play the golden run (3 levels, then a minute of free play) and print its "
+                       "record (the pinned form)");
+    autoplay
+        ->add_option("--validate-hash", golden_check,
+                     "Play the golden run twice and compare with the pinned record")
+        ->expected(0, 1)
+        ->default_str((golden_dir() / "autoplay.golden").string());
+    autoplay->add_option("--golden-trace", golden_trace,
+                         "Write what the golden run observed, checkpoint by checkpoint, here");
 
     auto* bench = cli.add_subcommand("bench", "Benchmarks on the real game");
     bench->require_subcommand(1);
@@ -204,6 +320,17 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)")
         ->check(seed_check());
+    bench_arena->add_flag("--golden-hash", bo.golden_hash,
+                          "Print the workload's record (the pinned form) instead of the results");
+    std::string bench_check;
+    bench_arena
+        ->add_option("--validate-hash", bench_check,
+                     "Compare what the workload did with the pinned record")
+        ->expected(0, 1)
+        ->default_str((golden_dir() / "bench_arena.golden").string());
+    std::string bench_trace;
+    bench_arena->add_option("--golden-trace", bench_trace,
+                            "Write what the record saw, checkpoint by checkpoint, here");
 
     bool doctor_json = false;
     auto* doctor = cli.add_subcommand("doctor",
@@ -241,6 +368,8 @@ int main(int argc, char** argv) {
         if (*prefs_get) return prefs_command(data_dir(), "get", key, "", false, prefs_json);
         if (*prefs_set) return prefs_command(data_dir(), "set", key, value, as_float);
         if (*save_show_cmd) return save_show(data_dir());
+        if (*notifications_list_cmd)
+            return notifications_list(data_dir(), notifications_json, std::cout, std::cerr);
         if (*doctor) return run_doctor(data_dir(), doctor_json, std::cout);
         if (*scenario) {
             so.file = scenario_file;
@@ -253,13 +382,22 @@ int main(int argc, char** argv) {
             so.assets_dir = assets;
             return run_scenario(so);
         }
+        if (*autoplay &&
+            (golden_hash || autoplay->count("--validate-hash") || !golden_trace.empty())) {
+            ao.assets_dir = assets;
+            if (!settings_opt.empty()) ao.settings_file = fs::path(settings_opt);
+            return golden_autoplay_command(
+                ao, golden_hash,
+                autoplay->count("--validate-hash")
+                    ? std::optional<fs::path>(golden_check.empty()
+                                                  ? golden_dir() / "autoplay.golden"
+                                                  : fs::path(golden_check))
+                    : std::nullopt,
+                golden_trace);
+        }
         if (*autoplay) {
-            using J = AutoplayOptions::Journey;
-            ao.journey = journey == "endless"    ? J::Endless
-                         : journey == "tutorial" ? J::Tutorial
-                         : journey == "story"    ? J::Story
-                         : journey == "all"      ? J::All
-                                                 : J::Level;
+            for (const JourneyInfo& j : autoplay_journeys())
+                if (journey == j.name) ao.journey = j.journey;
             if (*levels_opt) ao.levels = levels;
             if (*minutes_opt) ao.minutes = minutes;
             if (!autoplay_data.empty())
@@ -271,6 +409,10 @@ int main(int argc, char** argv) {
             return run_autoplay(ao, std::cout);
         }
         // --- front-end subcommands run here ---
+        if (launch_opt->count() > 0) {
+            tui_options.launch_notification = launch_notification;
+            play_options.launch_notification = launch_notification;
+        }
         if (*tui_cmd) return tui::run_tui(tui_options, assets, data_dir_opt, settings_opt);
         if (*play_cmd) {
             play_options.assets_dir = assets;
@@ -281,6 +423,10 @@ int main(int argc, char** argv) {
         }
         if (*bench_arena) {
             bo.assets_dir = assets;
+            if (bench_arena->count("--validate-hash"))
+                bo.validate_hash = bench_check.empty() ? golden_dir() / "bench_arena.golden"
+                                                       : fs::path(bench_check);
+            if (!bench_trace.empty()) bo.golden_trace = fs::path(bench_trace);
             return run_bench_arena(bo);
         }
     } catch (const std::exception& e) {

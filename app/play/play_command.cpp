@@ -190,6 +190,7 @@ int run_play(const PlayOptions& o) {
     launch.assets_dir = o.assets_dir;
     launch.data_dir = o.data_dir ? *o.data_dir : persist::default_data_dir();
     launch.settings_file = o.settings_file;
+    if (o.launch_notification) launch.launch = {{"notification", *o.launch_notification}};
     launch.seed = o.seed;
     launch.echo_log = o.echo_log;
     GameApp app(launch);
@@ -322,6 +323,7 @@ int run_play(const PlayOptions& o) {
         stats.boxes = painter.boxes_drawn();
         stats.widgets = painter.widgets_drawn();
         stats.figures = painter.figures_drawn();
+        stats.world = &painter.world_view();
         overlay.draw(host, stats);
         while (next_shot < shots.size() &&
                host.clock().unscaled_time + 1e-9 >= shots[next_shot].at) {

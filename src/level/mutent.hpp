@@ -3,6 +3,7 @@
 // dies, reporting the kill to the level run, which revives the body later.
 #pragma once
 
+#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/host/component.hpp"
 #include "platform/host/math.hpp"
@@ -13,14 +14,14 @@ class Animator;
 class LevelManager;
 class NavMeshAgent;
 
-class Mutent : public Component {
+class Mutent : public Component, public FigureSource {
   public:
     // --- public (others may read them) ---
-    int destPoint = 0;             // index of the next waypoint under LevelManager.wavePointParent
-    bool isPlayerInRange = false;  // the player is inside the notice volume
-    bool isPlayerInAttackRange = false;  // the player is inside the attack volume
-    int damageAmt = 0;                   // damage of one attack; also the basis of the kill reward
-    Ref<Object> particle;                // effect shown while the zombie is alive
+    int destPoint = 0;  // index of the next waypoint under LevelManager.wavePointParent
+    bool isPlayerInRange = false;
+    bool isPlayerInAttackRange = false;
+    int damageAmt = 0;     // damage of one attack; also the basis of the kill reward
+    Ref<Object> particle;  // effect shown while the zombie is alive
 
     // --- hooks ---
     void on_enable() override;     // reset and place (on creation and on every revival)
@@ -52,6 +53,10 @@ class Mutent : public Component {
     // Puts a freshly enabled zombie at `position` with no path and no last destination, to walk
     // on from waypoint `first_point` (the arena benchmark places its zombies this way).
     void restart_patrol_at(const Vec3& position, int first_point);
+
+    FigureFacts figure_facts() const override {
+        return {FigureKind::Zombie, isDie ? 0.f : (currentHealth > 0 ? 1.f : 0.f), isDie, {}, {}};
+    }
 
     static void reflect(TypeBuilder<Mutent>& t);
 

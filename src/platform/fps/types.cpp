@@ -3,6 +3,11 @@
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/fps_walker.hpp"
 #include "platform/fps/mouse_look.hpp"
+#include "platform/fps/npc_attack.hpp"
+#include "platform/fps/npc_damage.hpp"
+#include "platform/fps/npc_registry.hpp"
+#include "platform/fps/npc_spawner.hpp"
+#include "platform/fps/waypoint_group.hpp"
 #include "platform/fps/weapon.hpp"
 #include "platform/fps/weapon_set.hpp"
 
@@ -18,6 +23,17 @@ void register_fps_types(TypeRegistry& r) {
     r.reflect_component<FPSPlayer>("FPSPlayer");
     r.reflect_component<FPSWalker>("FPSWalker");
     r.reflect_component<MouseLook>("MouseLook");
+    r.enumeration<NPCShot>("NPCShot", {{"HitPlayer", NPCShot::HitPlayer},
+                                       {"HitNPC", NPCShot::HitNPC},
+                                       {"Blocked", NPCShot::Blocked},
+                                       {"Missed", NPCShot::Missed},
+                                       {"Reloading", NPCShot::Reloading},
+                                       {"NoBrain", NPCShot::NoBrain}});
+    r.reflect_component<NPCRegistry>("NPCRegistry");
+    r.reflect_component<NPCAttack>("NPCAttack");
+    r.reflect_component<CharacterDamage>("CharacterDamage");
+    r.reflect_component<NPCSpawner>("NPCSpawner");
+    r.reflect_component<WaypointGroup>("WaypointGroup");
 }
 
 }  // namespace gw

@@ -6,18 +6,6 @@
 
 namespace gw {
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
-    : Component(o),
-      speed_(o.speed_),
-      acceleration_(o.acceleration_),
-      angular_speed_(o.angular_speed_),
-      radius_(o.radius_),
-      height_(o.height_),
-      auto_braking_(o.auto_braking_),
-      update_position_(o.update_position_),
-      update_rotation_(o.update_rotation_),
-      stopped_(o.stopped_) {}
-
 NavMeshAgent::~NavMeshAgent() {
     // The host frees objects before its services, so the service is still there.
     if (service_) service_->remove(*this);
@@ -104,6 +92,8 @@ void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
                "the agent turns its object towards where it walks")
         .field("isStopped", &NavMeshAgent::stopped_,
                "brake and stand, keeping the destination and the path")
+        .field("stuckWatchdog", &NavMeshAgent::watchdog_,
+               "the stuck-agent watchdog re-plans or puts back an agent that makes no progress")
         .state("destination", &NavMeshAgent::destination_, "the last destination given")
         .state("velocity", &NavMeshAgent::velocity_, "current velocity, metres per second")
         .state("remainingDistance", &NavMeshAgent::remaining_,

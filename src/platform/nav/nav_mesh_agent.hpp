@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/nav/nav_limits.hpp"
+#include "platform/nav/nav_watchdog.hpp"
 
 namespace gw {
 
@@ -30,7 +31,7 @@ class NavMeshAgent : public Component {
   public:
     NavMeshAgent() = default;
     // A copy takes the settings, never the crowd slot, the destination or the path.
-    NavMeshAgent(const NavMeshAgent& o);
+    NavMeshAgent(const NavMeshAgent&) = default;
     ~NavMeshAgent() override;
 
     // --- settings (any time; a joined agent takes them at once) ---
@@ -55,6 +56,9 @@ class NavMeshAgent : public Component {
     void set_update_position(bool on) { update_position_ = on; }
     bool update_rotation() const { return update_rotation_; }
     void set_update_rotation(bool on) { update_rotation_ = on; }
+    // Whether the stuck-agent watchdog looks after this agent (nav_watchdog.hpp).
+    bool watchdog() const { return watchdog_; }
+    void set_watchdog(bool on) { watchdog_ = on; }
 
     // --- movement ---
     // A stopped agent brakes to a standstill (at its acceleration) and keeps its destination and
@@ -96,6 +100,7 @@ class NavMeshAgent : public Component {
 
   private:
     friend class NavMeshService;
+    friend class NavWatchdog;
 
     // Settings.
     NonNegative speed_{3.5f};
@@ -107,23 +112,25 @@ class NavMeshAgent : public Component {
     bool update_position_ = true;
     bool update_rotation_ = true;
     bool stopped_ = false;
+    bool watchdog_ = true;
 
     // Working state, mirrored from the crowd by the service.
-    Vec3 destination_{};
-    Vec3 velocity_{};
-    float remaining_ = 0;
-    bool path_pending_ = false;
-    bool has_path_ = false;
-    bool partial_ = false;
+    Fresh<Vec3> destination_;
+    Fresh<Vec3> velocity_;
+    Fresh<float> remaining_;
+    Fresh<bool> path_pending_;
+    Fresh<bool> has_path_;
+    Fresh<bool> partial_;
 
     // The service's bookkeeping.
-    NavMeshService* service_ = nullptr;
-    int list_index_ = -1;            // in the service's agent list; -1: not registered
-    int crowd_index_ = -1;           // slot in the crowd; -1: not on the mesh
-    bool has_destination_ = false;   // a destination is to be walked to
-    bool braking_released_ = false;  // auto-braking off: the end of this path was reached once
-    Vec3 searched_target_{};         // target of the last full search
-    Vec3 written_position_{};        // where the crowd last put the object
+    Fresh<NavMeshService*> service_;
+    Fresh<int, -1> list_index_;     // in the service's agent list; -1: not registered
+    Fresh<int, -1> crowd_index_;    // slot in the crowd; -1: not on the mesh
+    Fresh<bool> has_destination_;   // a destination is to be walked to
+    Fresh<bool> braking_released_;  // auto-braking off: the end of this path was reached once
+    Fresh<Vec3> searched_target_;   // target of the last full search
+    Fresh<Vec3> written_position_;  // where the crowd last put the object
+    Fresh<NavWatch> watch_;         // the watchdog's look at this agent
 };
 
 }  // namespace gw
