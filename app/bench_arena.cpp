@@ -87,7 +87,8 @@ Json arena_scene(const ArenaInputs& in, const fs::path& assets_dir) {
     }
     Json points = Json::array();
     for (std::size_t i = 0; i < in.waypoints.size(); ++i)
-        points.push_back({{"name", "P" + std::to_string(i)}, {"position", arr(in.waypoints[i])}});
+        points.push_back({{"name", std::string(1, 'P').append(std::to_string(i))},
+                          {"position", arr(in.waypoints[i])}});
     objects.push_back({{"name", "Waypoints"}, {"children", points}});
     objects.push_back({{"name", "Player"},
                        {"tag", "Player"},

@@ -71,7 +71,9 @@ Finding check_prefs(const fs::path& file) {
         f.detail = std::to_string(entries) + " entries";
     } else {
         f.state = "damaged";
-        f.action = "not read";
+        f.action = "set aside as " + f.file +
+                   ".corrupt (with its journal); the game starts a "
+                   "fresh progress store";
         f.detail = why;
     }
     return f;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -9,6 +10,7 @@
 #include "level/damage_hooks.hpp"
 #include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/app/app_services.hpp"
+#include "platform/fps/fps_hooks.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/net/scenario_transport.hpp"
@@ -78,6 +80,10 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
          static_cast<float>(settings_.get_number("nav.search_metres"))});
     // The game's side of the framework's damage and weapon hit hooks.
     install_damage_hooks(*host_);
+    AimAssistSettings& assist = fps_hooks(*host_).aim_assist;
+    assist.on = settings_.get_bool("play.aim_assist");
+    assist.cone_degrees = static_cast<float>(
+        std::clamp(settings_.get_number("play.aim_assist_cone_degrees"), 0.0, 45.0));
 
     scenes_ = std::make_unique<SceneFiles>(*host_, registry_, options.assets_dir);
     scenes_->load_build_list();

@@ -8,9 +8,12 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "autoplay/autoplay.hpp"
 #include "bench_arena.hpp"
+#include "cli_checks.hpp"
 #include "doctor.hpp"
 #include "game_app.hpp"
 #include "golden.hpp"
@@ -34,6 +37,27 @@ using namespace gw;
 
 namespace {
 
+// The level grid grows a page per 14 levels as the player clears them, without end; a bot run
+// is bounded by the pages a person would ever page through.
+constexpr int kMaxBotLevels = 140;
+
+// The first word that is not an option or an option's value, when it names no subcommand.
+std::optional<std::string> unknown_subcommand(const CLI::App& cli, int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--") return std::nullopt;
+        if (a.starts_with("-")) {
+            // The global options that take a value in the next word.
+            if (a == "--data-dir" || a == "--settings" || a == "--assets") ++i;
+            continue;
+        }
+        for (const CLI::App* sub : cli.get_subcommands({}))
+            if (sub->get_name() == a) return std::nullopt;
+        return a;
+    }
+    return std::nullopt;
+}
+
 bool valid_utf8(std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -56,7 +80,10 @@ bool valid_utf8(std::string_view s) {
 int prefs_command(const fs::path& data_dir, const std::string& action, const std::string& key,
                   const std::string& value, bool as_float, bool json = false) {
     persist::prepare_data_dir(data_dir);
-    auto store = persist::ProgressStore::open(data_dir / persist::Storage::kPrefsFile);
+    std::string set_aside;
+    auto store = persist::ProgressStore::open_or_set_aside(data_dir / persist::Storage::kPrefsFile,
+                                                           set_aside);
+    if (!set_aside.empty()) std::cerr << "gravewick: " << set_aside << "\n";
     using Entry = persist::ProgressStore::Entry;
     auto is_int = [](const Entry& e) { return e.kind == persist::ProgressStore::Kind::Int; };
     auto bare = [&](const Entry& e) { return is_int(e) ? Json(e.i) : float_json(e.f); };
@@ -65,6 +92,8 @@ int prefs_command(const fs::path& data_dir, const std::string& action, const std
         std::cout << e.key << (is_int(e) ? " int " : " float ") << bare(e).dump() << "\n";
     };
     if (action == "list") {
+        if (store.entries().empty() && !json)
+            std::cout << "no entries in " << data_dir.string() << "\n";
         Json all = Json::object();
         for (auto& e : store.entries()) {
             if (json)
@@ -246,9 +275,14 @@ int main(int argc, char** argv) {
         journey_help += std::string(journey_help.empty() ? "" : "; ") + j.name + ": " + j.help;
     }
     autoplay->add_option("--journey", journey, journey_help)->check(CLI::IsMember(journey_names));
-    auto* levels_opt = autoplay->add_option("--levels", levels,
-                                            "Levels to win (level and all journeys; default 3)");
-    autoplay->add_option("--seed", ao.seed, "Seed of the game's random source (default 1)");
+    auto* levels_opt =
+        autoplay
+            ->add_option("--levels", levels,
+                         "Levels to win (level and all journeys; default 3, at most " +
+                             std::to_string(kMaxBotLevels) + ")")
+            ->check(CLI::Range(1, kMaxBotLevels));
+    autoplay->add_option("--seed", ao.seed, "Seed of the game's random source (default 1)")
+        ->check(seed_check());
     autoplay->add_option("--fps", ao.fps, "Frames per second of game time (default 60)");
     autoplay->add_flag("--realtime", ao.realtime, "Keep pace with the clock (default: flat out)");
     auto* minutes_opt =
@@ -284,7 +318,8 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     bench_arena->add_option("--warmup", bo.warmup, "Frames run first, not measured (default 60)")
         ->check(CLI::NonNegativeNumber);
-    bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
+    bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)")
+        ->check(seed_check());
     bench_arena->add_flag("--golden-hash", bo.golden_hash,
                           "Print the workload's record (the pinned form) instead of the results");
     std::string bench_check;
@@ -309,7 +344,20 @@ int main(int argc, char** argv) {
     play::PlayOptions play_options;
     auto* play_cmd = play::add_play_command(cli, play_options);
 
-    CLI11_PARSE(cli, argc, argv);
+    if (std::optional<std::string> word = unknown_subcommand(cli, argc, argv)) {
+        std::string names;
+        for (const CLI::App* sub : cli.get_subcommands({}))
+            names += (names.empty() ? "" : ", ") + sub->get_name();
+        std::cerr << "gravewick: unknown subcommand '" << *word << "' (one of: " << names
+                  << "; --help lists them)\n";
+        return 2;
+    }
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        // Help and version end with 0; every usage error is 2, whatever CLI11 numbers it.
+        return cli.exit(e) == 0 ? 0 : 2;
+    }
 
     try {
         fs::path assets = assets_opt.empty() ? default_assets_dir() : fs::path(assets_opt);

@@ -869,7 +869,9 @@ int Run::go() {
     launch_.data_dir = data_dir;
     launch_.assets_dir = options_.assets_dir;
     launch_.settings_file = options_.settings_file;
-    launch_.settings_overrides = doc_.value("settings", Json::object());
+    // Scripted aims hit exactly where they aim: no aim assist unless the scenario asks for it.
+    launch_.settings_overrides = Json{{"play", {{"aim_assist", false}}}};
+    launch_.settings_overrides.merge_patch(doc_.value("settings", Json::object()));
     launch_.seed = doc_.value("seed", 1ull);
     launch_.fps = fps_;
     launch_.echo_log = !options_.quiet;

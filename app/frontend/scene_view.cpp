@@ -7,6 +7,7 @@
 #include "level/level_manager.hpp"
 #include "level/trriger_events.hpp"
 #include "platform/ads_sim/ad_sim_record.hpp"
+#include "menus/item.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/camera.hpp"
 #include "platform/app/figure_source.hpp"
@@ -161,8 +162,34 @@ ButtonFace face_of(const std::vector<WidgetView>& widgets, std::size_t i) {
         if (s.text && face.label.empty()) face.label = s.text->text();
         if (s.image && !s.image->sprite().empty()) face.pictures.push_back(s.image->sprite().name);
     }
+    // The label the scene gives a button that draws no text of its own comes before any text
+    // the front ends would guess; the object's name is the last resort.
+    if (w.button && !w.button->label.empty()) face.label = w.button->label;
+    if (w.toggle && !w.toggle->label_now().empty()) face.label = w.toggle->label_now();
     if (face.label.empty()) face.label = w.object->name();
     return face;
+}
+
+std::optional<LevelSlot> level_slot(const WidgetView& w) {
+    if (!w.object->get_component<LevelSelection::Item>()) return std::nullopt;
+    const Object* row = w.object->parent();
+    const Object* page = row ? row->parent() : nullptr;
+    if (!page) return std::nullopt;
+    int before = 0, in_page = 0;
+    bool found = false;
+    for (std::size_t r = 0; r < page->child_count(); ++r) {
+        const Object* rw = page->child(r);
+        for (std::size_t k = 0; k < rw->child_count(); ++k) {
+            if (rw->child(k) == w.object) found = true;
+            if (!found) ++before;
+            ++in_page;
+        }
+    }
+    LevelSlot slot;
+    slot.number = page->sibling_index() * in_page + before + 1;
+    const Object* lock = w.object->child_count() > 4 ? w.object->child(4) : nullptr;
+    slot.locked = lock && lock->active_self();
+    return slot;
 }
 
 // ---------------------------------------------------------------------------------------------

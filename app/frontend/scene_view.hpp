@@ -72,14 +72,24 @@ const WidgetView* bound_to(const std::vector<WidgetView>& widgets, std::string_v
 // Returns an empty string when it ran, else why not.
 std::string press(const WidgetView& w);
 
-// What a button shows: its label (the first Text in its subtree, else a Text laid over it by a
-// sibling, as the level numbers are, else the object's name) and the names of the pictures on
+// What a button shows: its label (the label the scene sets on the button or toggle, else the
+// first Text in its subtree, else a Text laid over it by a sibling, as the level numbers are,
+// else the object's name) and the names of the pictures on
 // and over it besides its own (stars, locks, icons).
 struct ButtonFace {
     std::string label;
     std::vector<std::string> pictures;
 };
 ButtonFace face_of(const std::vector<WidgetView>& widgets, std::size_t i);
+
+// A level of the level selection's grid: the item's number as the grid shows it (its place
+// counted page by page, row by row, from 1) and whether it is locked (its lock picture is up).
+// Empty for a widget that is not a level item.
+struct LevelSlot {
+    int number = 0;
+    bool locked = false;
+};
+std::optional<LevelSlot> level_slot(const WidgetView& w);
 
 // ---------------------------------------------------------------------------------------------
 // Ads of the simulated networks
@@ -170,7 +180,12 @@ struct HudFacts {
     int kills = 0, kill_target = 0;
     float level_seconds = 0;  // game time since the level started
     bool paused = false;      // game time stands still
+    // The gun in hand has no round left, in the clip or in reserve: the player is told where
+    // more comes from (kOutOfAmmoHint).
+    bool out_of_ammo() const { return in_level && !weapon.empty() && clip <= 0 && reserve <= 0; }
 };
+
+inline constexpr const char* kOutOfAmmoHint = "Out of ammo: buy more in the Store";
 
 class WorldView {
   public:

@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 #include <thread>
 
+#include "cli_checks.hpp"
 #include "dev_overlay.hpp"
+#include "frontend/scene_view.hpp"
 #include "game_app.hpp"
 #include "input_driver.hpp"
 #include "platform/app/input_state.hpp"
@@ -76,7 +79,8 @@ CLI::App* add_play_command(CLI::App& cli, PlayOptions& o) {
         "(click the 3D view to lock the cursor), left button fire, right aim, R reload, 1-9 the "
         "weapon switcher's n-th icon, C camera, Esc pause/resume, F1 developer overlay; a game "
         "controller and touches work too");
-    play->add_option("--seed", o.seed, "Seed of the game's random source (default 1)");
+    play->add_option("--seed", o.seed, "Seed of the game's random source (default 1)")
+        ->check(seed_check());
     play->add_option("--width", o.width, "Window width in pixels (default 1280)")
         ->check(CLI::Range(160, 16384));
     play->add_option("--height", o.height, "Window height in pixels (default 720)")
@@ -169,6 +173,18 @@ struct SdlQuit {
 }  // namespace
 
 int run_play(const PlayOptions& o) {
+    // Without a display SDL falls through to drivers that draw nowhere: a player would wait on
+    // a window that never shows. A video driver chosen on purpose (SDL_VIDEODRIVER) is let be.
+    auto unset = [](const char* name) {
+        const char* v = std::getenv(name);
+        return !v || !*v;
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("SDL_VIDEODRIVER")) {
+        std::cerr << "gravewick play: no display (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "run it on a desktop, under xvfb-run, or play in the terminal with "
+                     "`gravewick tui`\n";
+        return 2;
+    }
     SdlQuit sdl_quit;
     LaunchOptions launch;
     launch.assets_dir = o.assets_dir;
@@ -243,10 +259,10 @@ int run_play(const PlayOptions& o) {
             }
             const std::string why = press_target(host, it->target);
             if (!why.empty()) {
+                // A script that clicks too early or on a hidden button says so and goes on, as
+                // a player's missed tap does; the run's status is not the click's.
                 std::cerr << "gravewick play: --click " << it->target << "@" << it->at << ": "
                           << why << "\n";
-                status = 1;
-                running = false;
             } else {
                 std::cout << "clicked " << it->target << " at " << host.clock().unscaled_time
                           << " s\n";
@@ -317,6 +333,15 @@ int run_play(const PlayOptions& o) {
                 write_png(shot.file, read_framebuffer(fw, fh));
                 std::cout << "screenshot " << shot.file.string() << " at "
                           << host.clock().unscaled_time << " s (" << fw << "x" << fh << ")\n";
+                // What a player reads on the buttons of that screen, for the scripts to check.
+                const std::vector<frontend::WidgetView> widgets = frontend::collect_widgets(host);
+                std::cout << "buttons";
+                for (const frontend::WidgetView* w : frontend::pressable(widgets))
+                    std::cout << " | "
+                              << frontend::face_of(widgets,
+                                                   static_cast<std::size_t>(w - widgets.data()))
+                                     .label;
+                std::cout << "\n";
             } catch (const std::exception& ex) {
                 std::cerr << "gravewick play: " << ex.what() << "\n";
                 status = 1;
@@ -326,6 +351,10 @@ int run_play(const PlayOptions& o) {
         stats.frame_ms = ms_since(frame_start);
 
         if (o.frames && ++frames >= *o.frames) running = false;
+        // A run that only waited for its screenshots is over once the last is taken.
+        if (!o.frames && !shots.empty() && next_shot >= shots.size() && clicks.empty() &&
+            next_input >= o.inputs.size())
+            running = false;
         // Without vsync keep to the host's step of real time.
         if (!window->vsync()) {
             next_tick += std::chrono::duration_cast<SteadyClock::duration>(

@@ -13,6 +13,7 @@
 #include "platform/ui/text.hpp"
 #include "platform/ui/toggle.hpp"
 #include "platform/ui/ui_service.hpp"
+#include "store/weapon_baughted_system.hpp"
 
 namespace gw::play {
 
@@ -270,6 +271,41 @@ void ScenePainter::draw_world(Host& host, int fb_w, int fb_h,
     world_.end(fb_w, fb_h);
 }
 
+void ScenePainter::draw_store_models(const KorvCustomization::WeaponBaughtedSystem& store,
+                                     Vec2 canvas) {
+    // Each gun's preview object is an empty node the store shows, scales and turns, standing in
+    // front of an eye at the origin that looks along +z (60 degrees tall). A side view of a gun
+    // is drawn where it stands, as long as its turn shows it (longer down the table).
+    const float tan_half = std::tan(30.f * 3.14159265f / 180.f);
+    for (std::size_t i = 0; i < store.guns->size(); ++i) {
+        const Object* model = (*store.guns)[i].gunPrefab.get();
+        if (!model || !model->active_in_hierarchy()) continue;
+        const Vec3 at = model->position();
+        const float scale = model->lossy_scale().x;
+        if (scale <= 1e-3f || at.z <= 0.1f) continue;
+        const float per_metre = canvas.y / (2 * at.z * tan_half) * scale;
+        const Vec2 centre{(at.x / (at.z * tan_half * canvas.x / canvas.y) + 1) * 0.5f * canvas.x,
+                          (at.y / (at.z * tan_half) + 1) * 0.5f * canvas.y};
+        const Vec3 along = model->rotation() * Vec3::forward();
+        const float side = std::max(std::fabs(along.x), 0.15f) * (along.x < 0 ? -1.f : 1.f);
+        const float length = (0.7f + 0.12f * static_cast<float>(i)) * per_metre;
+        auto part = [&](float x0, float x1, float y, float h, const Color& c) {
+            // x along the gun from its middle (barrel end positive), y up, both in canvas units.
+            const float a = centre.x + x0 * side, b = centre.x + x1 * side;
+            canvas_.solid({std::min(a, b), centre.y + y, std::fabs(b - a), h}, c);
+        };
+        const float t = 0.16f * per_metre;
+        part(-length * 0.5f, length * 0.5f, -t * 0.5f, t, {0.32f, 0.33f, 0.36f, 1});
+        part(length * 0.5f, length * 0.5f + 0.35f * per_metre, 0, t * 0.4f,
+             {0.22f, 0.22f, 0.24f, 1});
+        part(-length * 0.3f, -length * 0.3f + t * 0.8f, -t * 0.5f - t * 1.4f, t * 1.4f,
+             {0.35f, 0.24f, 0.14f, 1});
+        if (i > 0)
+            part(-length * 0.5f - 0.3f * per_metre, -length * 0.5f, -t * 0.6f, t * 0.9f,
+                 {0.35f, 0.24f, 0.14f, 1});
+    }
+}
+
 void ScenePainter::set_pointer(std::optional<Vec2> pixel) {
     pointer_ = pixel;
 }
@@ -292,6 +328,9 @@ void ScenePainter::draw_widgets(Host& host, int fb_w, int fb_h) {
                                : std::to_string(hud.clip) + " / " + std::to_string(hud.reserve);
         canvas_.text({40, 30, 380, 60}, std::string(hud.weapon), 28, {1, 1, 1, 0.8f});
         canvas_.text({40, 85, 380, 80}, ammo, 52, {1, 0.95f, 0.8f, 1}, true);
+        if (hud.out_of_ammo())
+            canvas_.text({560, 300, 800, 60}, frontend::kOutOfAmmoHint, 40, {1, 0.45f, 0.3f, 1},
+                         true);
     }
     if (FPSPlayer* p = player_of(host)) {
         const double since = host.time() - p->lastDamageTime;
@@ -301,7 +340,14 @@ void ScenePainter::draw_widgets(Host& host, int fb_w, int fb_h) {
                           {0.8f, 0, 0, 0.35f * static_cast<float>(1 - since / kPainSeconds)});
         }
     }
+    // The store's turning gun goes over its backdrop and under everything else.
+    const auto* store = host.find_first<KorvCustomization::WeaponBaughtedSystem>();
+    const Vec2 canvas_size = ui.canvas_size();
     for (const frontend::WidgetView& w : widgets_view_) {
+        if (store && (w.rect.width < canvas_size.x || w.rect.height < canvas_size.y)) {
+            draw_store_models(*store, canvas_size);
+            store = nullptr;
+        }
         if (w.button && !saw_pause_button_ && w.clickable())
             for (const Binding& b : w.button->bindings())
                 saw_pause_button_ = saw_pause_button_ || b.op == "Pause_btn_click";
@@ -325,9 +371,12 @@ void ScenePainter::draw_widgets(Host& host, int fb_w, int fb_h) {
         }
         if (w.text) {
             // Texts get no alignment from the scenes: a box several lines tall is a paragraph
-            // (dialog lines type out from its top left), anything else a centred label.
+            // (dialog lines type out from its top left), anything else a centred label. A
+            // button's own label is centred however tall its box (the story button's is).
             const int size = w.text->font_size();
-            const auto place = w.rect.height >= 2.5f * static_cast<float>(size)
+            const Object* parent = w.object->parent();
+            const bool on_button = w.button || (parent && parent->get_component<Button>());
+            const auto place = !on_button && w.rect.height > 2.5f * static_cast<float>(size)
                                    ? CanvasRenderer::TextPlace::Paragraph
                                    : CanvasRenderer::TextPlace::Centred;
             canvas_.text(w.rect, w.text->text(), size, w.text->color(), size >= 48, place);

@@ -14,7 +14,10 @@
 
 namespace gw {
 class Host;
+namespace KorvCustomization {
+class WeaponBaughtedSystem;
 }
+}  // namespace gw
 
 namespace gw::play {
 
@@ -57,6 +60,7 @@ class ScenePainter {
     void draw_effects(Host& host, const Vec3& eye, const Quat& view, bool first_person);
     void draw_widgets(Host& host, int fb_w, int fb_h);
     void draw_ads(Host& host, Vec2 canvas);
+    void draw_store_models(const KorvCustomization::WeaponBaughtedSystem& store, Vec2 canvas);
 
     CanvasRenderer canvas_;
     WorldRenderer world_;

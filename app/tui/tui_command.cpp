@@ -7,9 +7,11 @@
 #include <iostream>
 #include <thread>
 
+#include "cli_checks.hpp"
 #include "frontend/scene_view.hpp"
 #include "game_app.hpp"
 #include "platform/app/input_state.hpp"
+#include "platform/fps/fps_hooks.hpp"
 #include "platform/host/object.hpp"
 #include "platform/persist/data_folder.hpp"
 #include "tui_terminal.hpp"
@@ -24,7 +26,8 @@ CLI::App* add_tui_command(CLI::App& cli, TuiOptions& o) {
     cmd->add_option_function<std::string>(
         "--data-dir", [&o](const std::string& p) { o.data_dir = fs::path(p); },
         "Data folder (default: the player's, $XDG_DATA_HOME/gravewick)");
-    cmd->add_option("--seed", o.seed, "Seed of the game's random source (default 1)");
+    cmd->add_option("--seed", o.seed, "Seed of the game's random source (default 1)")
+        ->check(seed_check());
     cmd->add_option("--fps", o.fps, "Frames per second (default 30)")->check(CLI::Range(1, 240));
     cmd->add_option_function<long>(
            "--frames", [&o](long n) { o.frames = n; }, "Quit after this many frames")
@@ -33,6 +36,8 @@ CLI::App* add_tui_command(CLI::App& cli, TuiOptions& o) {
 }
 
 namespace {
+
+constexpr const char* kNothingToPress = "nothing to press on this screen";
 
 using Clock = std::chrono::steady_clock;
 
@@ -166,10 +171,14 @@ class TuiRun {
 
     void press_selected() {
         if (selected_ < 0 || selected_ >= static_cast<int>(buttons_.size())) {
-            say("nothing to press on this screen");
+            say(kNothingToPress);
             return;
         }
         const ListEntry& e = buttons_[static_cast<std::size_t>(selected_)];
+        if (!e.pressable) {
+            say(e.label);
+            return;
+        }
         if (std::string why = frontend::press(*e.widget); !why.empty()) say(e.label + ": " + why);
     }
 
@@ -210,6 +219,8 @@ class TuiRun {
                 ? Ref<Object>()
                 : Ref<Object>(buttons_[static_cast<std::size_t>(selected_)].widget->object);
         if (now > status_until_) status_.clear();
+        // Once the screen offers buttons again, the complaint that it had none is stale.
+        if (!buttons_.empty() && status_ == kNothingToPress) status_.clear();
 
         Grid grid(terminal.columns(), terminal.rows());
         grid.ascii_only = !terminal.utf8();
@@ -270,6 +281,8 @@ int run_tui(TuiOptions o, const fs::path& assets, const std::string& global_data
         lo.fps = o.fps;
         app = std::make_unique<GameApp>(lo);
         app->simulate_ad_networks(true);
+        // The terminal cannot look up or down: its aim assist covers any height.
+        fps_hooks(app->host()).aim_assist.cover_height = true;
         app->open_first_scene();
     } catch (const std::exception& e) {
         terminal.reset();

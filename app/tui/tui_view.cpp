@@ -52,7 +52,8 @@ void Grid::set(int x, int y, const char* glyph, Ink ink) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     Cell& c = cells_[index(x, y)];
     c.glyph = {};
-    std::strncpy(c.glyph.data(), glyph, 4);
+    // Up to four bytes of one code point; the fifth stays the terminating zero.
+    std::memcpy(c.glyph.data(), glyph, strnlen(glyph, 4));
     c.ink = ink;
 }
 
@@ -153,27 +154,52 @@ std::string first_line(const std::string& s) {
     return s.substr(0, s.find('\n'));
 }
 
+// Pages of the level grid wait off the reference canvas (1920 wide) until they slide in.
+bool on_canvas(const UiRect& r) {
+    const float x = r.center().x;
+    return x >= 0 && x <= 1920;
+}
+
 }  // namespace
 
 std::vector<ListEntry> button_list(const std::vector<WidgetView>& widgets, const Glyphs& glyphs) {
     std::vector<ListEntry> out;
-    for (const WidgetView* w : frontend::pressable(widgets)) {
-        const auto i = static_cast<std::size_t>(w - widgets.data());
+    const std::vector<const WidgetView*> live = frontend::pressable(widgets);
+    std::size_t next_live = 0;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const WidgetView* w = &widgets[i];
+        const bool is_live = next_live < live.size() && live[next_live] == w;
+        if (is_live) ++next_live;
+        // A locked level has no button, but a player should still see the whole page of the
+        // grid: it is listed where it stands, and pressing it only says so.
+        if (!is_live) {
+            const std::optional<frontend::LevelSlot> slot = frontend::level_slot(*w);
+            if (slot && slot->locked && on_canvas(w->rect) && !frontend::obscured(widgets, i))
+                out.push_back({w, std::to_string(slot->number) + " locked", false});
+            continue;
+        }
         frontend::ButtonFace face = frontend::face_of(widgets, i);
         std::string label = first_line(face.label);
         for (const std::string& p : face.pictures)
             if (std::string marks = picture_marks(p, glyphs); !marks.empty()) label += " " + marks;
-        if (w->toggle) label += w->toggle->is_on() ? " [on]" : " [off]";
+        // A labelled toggle says what a press does; only a bare one shows its raw value.
+        if (w->toggle && w->toggle->label_now().empty())
+            label += w->toggle->is_on() ? " [on]" : " [off]";
         out.push_back({w, std::move(label)});
     }
-    for (std::size_t i = 0; i < out.size(); ++i)
-        for (std::size_t j = i + 1; j < out.size(); ++j)
-            if (out[i].label == out[j].label) {
-                for (std::size_t k : {i, j})
-                    if (Object* parent = out[k].widget->object->parent();
-                        parent && !out[k].label.starts_with(parent->name() + " "))
-                        out[k].label = parent->name() + " " + out[k].label;
+    // Buttons that read alike (the page indicators) are numbered in screen order.
+    std::vector<std::string> original;
+    for (const ListEntry& e : out)
+        original.push_back(e.label);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        int same = 0, place = 0;
+        for (std::size_t j = 0; j < out.size(); ++j)
+            if (original[j] == original[i]) {
+                ++same;
+                if (j <= i) ++place;
             }
+        if (same > 1) out[i].label = original[i] + " " + std::to_string(place);
+    }
     return out;
 }
 
@@ -382,6 +408,10 @@ std::string hud_line(const frontend::HudFacts& hud, const Glyphs& g) {
         std::snprintf(buf, sizeof buf, "  %d:%02d", secs / 60, secs % 60);
         s += buf;
     }
+    if (hud.out_of_ammo() && !hud.dead) {
+        s += "  ";
+        s += frontend::kOutOfAmmoHint;
+    }
     if (hud.dead)
         s += "  DEAD";
     else if (hud.paused)
@@ -470,6 +500,11 @@ void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
         char buf[48];
         std::snprintf(buf, sizeof buf, "zombies %zu", s.world->live_zombies);
         grid.put(W - 1 - columns(buf), 0, buf, Ink::Title);
+        // The map's legend, on the title row where it fits between the scene and the count.
+        const std::string legend = std::string(g.wall) + " wall " + g.low + " cover " + g.zombie +
+                                   " zombie " + g.dead + " dead " + g.place + " goal";
+        const int from = 11 + columns(s.scene) + 3, to = W - 1 - columns(buf) - 2;
+        if (to - from >= columns(legend)) grid.put(from, 0, legend, Ink::Title);
     }
     const int body_top = 1, body_rows = H - 3;
     if (level) {

@@ -90,11 +90,12 @@ std::vector<std::string> wrap(std::string_view text, int width);
 // One entry of the button list: the widget and what it reads.
 struct ListEntry {
     const frontend::WidgetView* widget = nullptr;
-    std::string label;  // text of the button, with its pictures (stars) after it
+    std::string label;      // text of the button, with its pictures (stars) after it
+    bool pressable = true;  // false: shown for what it says (a locked level), pressing says so
 };
 
-// The screen's pressable buttons in draw order, with labels. Two buttons reading alike are told
-// apart by their parent's name ("Damage UpgradeBtn").
+// The screen's pressable buttons in draw order, with labels, and the level grid's locked levels
+// among them. Buttons reading alike are numbered ("Page 1", "Page 2").
 std::vector<ListEntry> button_list(const std::vector<frontend::WidgetView>& widgets,
                                    const Glyphs& glyphs);
 

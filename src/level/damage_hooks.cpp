@@ -38,6 +38,21 @@ void install_damage_hooks(Host& host) {
             d->ApplyDamage(static_cast<float>(damage), player ? &player->object() : nullptr);
         }
     });
+    // Live targets for the framework's aim assist: a zombie's body while it lives, its head as
+    // a part that keeps a head shot a head shot, and the training zombie.
+    hooks.set_aim_target_check("Mutent", [](const Object& o) {
+        if (const Mutent* m = o.get_component<Mutent>())
+            return m->is_dead() ? AimTarget::None : AimTarget::Body;
+        if (o.get_component<Head>()) {
+            const Mutent* m = o.get_component_in_parent<Mutent>();
+            return m && !m->is_dead() ? AimTarget::Part : AimTarget::None;
+        }
+        return AimTarget::None;
+    });
+    hooks.set_aim_target_check("TutorialMutent", [](const Object& o) {
+        const auto* t = o.get_component<TutorialMutent>();
+        return t && !t->dead() ? AimTarget::Body : AimTarget::None;
+    });
 }
 
 }  // namespace gw

@@ -163,7 +163,10 @@ void WeaponBaughtedSystem::UpDate_UI(bool call) {
     };
     auto ints = [](int value, int bound, int step, int price) {
         return RowView{static_cast<float>(value) / static_cast<float>(bound), value < bound,
-                       "+" + std::to_string(step) + "/" + std::to_string(price),
+                       std::string(1, '+')
+                           .append(std::to_string(step))
+                           .append(1, '/')
+                           .append(std::to_string(price)),
                        std::to_string(value) + "/" + std::to_string(bound)};
     };
     const RowView rows[4] = {

@@ -1,6 +1,7 @@
 #include "story/types.hpp"
 
 #include "story/coustom_scale_effect.hpp"
+#include "story/cut_scene_skip.hpp"
 #include "story/cut_scens.hpp"
 #include "story/dialog.hpp"
 #include "story/type_writer_effect.hpp"
@@ -14,6 +15,7 @@ void register_story_types(TypeRegistry& r) {
     r.reflect_record<CameraPositionOnCharactor>("CameraPositionOnCharactor");
     r.reflect_record<CamPositions>("CamPositions");
     r.reflect_component<CutScens>("CutScens");
+    r.reflect_component<CutSceneSkip>("CutSceneSkip");
 }
 
 }  // namespace gw

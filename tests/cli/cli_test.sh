@@ -24,5 +24,31 @@ printf '{"money":5,"guns":[]}' > "$dir/gunsData.data"
 "$gw" --data-dir "$dir" save show | grep -q '"money": 5' || fail "save show"
 msg=$("$gw" play --screenshot 1 "$dir/a.png" --screenshot soon "$dir/b.png" 2>&1)
 [ $? -ne 0 ] && echo "$msg" | grep -q "'soon' is not a time" || fail "a second --screenshot is read and checked"
-"$gw" --data-dir "$dir" frobnicate >/dev/null 2>&1; [ $? -ne 0 ] || fail "unknown command"
+# Usage errors: each exits 2 and says what was wrong.
+usage() {  # usage WANTED-TEXT ARGS...
+    local want="$1"; shift
+    local err rc
+    err=$("$gw" "$@" 2>&1 >/dev/null); rc=$?
+    [ $rc -eq 2 ] || fail "'$*' exited $rc, not 2"
+    case "$err" in *"$want"*) ;; *) fail "'$*' said '$err', not '$want'" ;; esac
+}
+usage "unknown subcommand 'frobnicate'" --data-dir "$dir" frobnicate
+usage "a seed is a whole number" autoplay --seed -1
+usage "a seed is a whole number" play --seed -1
+usage "not in range 1 to 140" autoplay --levels 1000000
+usage "is a folder" scenario "$dir"
+usage "A subcommand is required" prefs
+usage "" --data-dir "$dir" prefs get   # a missing argument: CLI11 numbers it 106
+"$gw" --help >/dev/null || fail "--help is not an error"
+
+# A damaged progress store is set aside with its journal, never deleted, and a fresh one opens.
+rm -f "$dir"/prefs.sqlite*
+echo "not a database" > "$dir/prefs.sqlite"
+echo "journal" > "$dir/prefs.sqlite-wal"
+"$gw" --data-dir "$dir" prefs list >"$dir/out" 2>"$dir/err" || fail "a damaged store stops prefs list"
+grep -q 'moved aside as prefs.sqlite.corrupt' "$dir/err" || fail "no word of the damaged store"
+grep -q '^no entries' "$dir/out" || fail "an empty store lists nothing and says nothing"
+[ "$(cat "$dir/prefs.sqlite.corrupt")" = "not a database" ] || fail "the damaged store was not kept"
+[ "$(cat "$dir/prefs.sqlite.corrupt-wal")" = "journal" ] || fail "its journal was not kept"
+"$gw" --data-dir "$dir" prefs set SelectedLevel 2 >/dev/null || fail "the fresh store takes a set"
 echo "cli: 1 passed, 0 failed"

@@ -85,7 +85,7 @@ int child(const fs::path& dir, long first, const std::string& mode) {
                                                  : persist::WriteFaults::Crash::BeforeFolderSync;
             persist::set_write_faults_for_testing(f);
         }
-        const std::string key = "k" + std::to_string(i % kKeys);
+        const std::string key = std::string(1, 'k').append(std::to_string(i % kKeys));
         const std::string n = std::to_string(i);
         auto attempt = [&](const char* kind, auto write) {
             say(std::string(kind) + " " + n + " flight");
@@ -122,8 +122,11 @@ int check(const fs::path& dir) {
     try {
         auto prefs = persist::ProgressStore::open(dir / "prefs.sqlite");
         for (int k = 0; k < kKeys; ++k)
-            say("P k" + std::to_string(k) + " " +
-                std::to_string(prefs.get_int("k" + std::to_string(k), -1)));
+            say(std::string("P k")
+                    .append(std::to_string(k))
+                    .append(1, ' ')
+                    .append(std::to_string(
+                        prefs.get_int(std::string(1, 'k').append(std::to_string(k)), -1))));
     } catch (const std::exception& e) {
         say(std::string("X prefs: ") + e.what());
     }
@@ -275,7 +278,8 @@ int run(const fs::path& dir, int kills, unsigned seed) {
             std::optional<long> got;
             if (value != "none" && value != "-1") got = std::stol(value);
             const auto a = expect.acked[slot];
-            const auto f = expect.flight.count(slot) ? expect.flight[slot] : std::nullopt;
+            std::optional<long> f;
+            if (auto it = expect.flight.find(slot); it != expect.flight.end()) f = it->second;
             if (got != a && !(f && got == f))
                 complain(slot + " reads " + value + ", acknowledged " +
                          (a ? std::to_string(*a) : "nothing") +

@@ -363,7 +363,8 @@ TEST(MutentTemplates, EveryLookHasTheLayoutTheZombieReliesOn) {
         PlayerDetection* notice = root.get_component_in_children<PlayerDetection>();
         ASSERT_NE(notice, nullptr) << file;
         EXPECT_EQ(notice->object().parent(), &root);
-        EXPECT_FLOAT_EQ(notice->object().get_component<SphereCollider>()->radius, 10.f);
+        // Tuned so a zombie across the yard patrols on instead of making straight for the player.
+        EXPECT_FLOAT_EQ(notice->object().get_component<SphereCollider>()->radius, 7.f);
         Head* head = root.get_component_in_children<Head>();
         ASSERT_NE(head, nullptr) << file;
         EXPECT_EQ(head->object().layer(), kDamageableLayer);

@@ -265,6 +265,33 @@ TEST_F(ProgressStoreTest, ForeignEntriesAreReportedNotGuessed) {
     EXPECT_EQ(open().get_int("fine"), 1);
 }
 
+// A damaged store does not stop the game: it is kept beside a fresh one with its journal,
+// under a name that never replaces an earlier one; a store that merely cannot be reached is
+// still an error and nothing is moved.
+TEST_F(ProgressStoreTest, DamagedFileIsSetAsideAndAFreshStoreOpens) {
+    const std::string garbage = std::string(4096, 'G') + "not a database";
+    for (const char* aside : {"prefs.sqlite.corrupt", "prefs.sqlite.corrupt.2"}) {
+        SCOPED_TRACE(aside);
+        write_file_atomic(db_file_, garbage);
+        write_file_atomic(dir_.path() / "prefs.sqlite-wal", "journal");
+        std::string said;
+        ProgressStore store = ProgressStore::open_or_set_aside(db_file_, said);
+        EXPECT_NE(said.find(aside), std::string::npos) << said;
+        EXPECT_NE(said.find("not a database"), std::string::npos) << said;
+        EXPECT_TRUE(store.entries().empty());
+        store.set_int("fresh", 1);
+        EXPECT_EQ(read_file(dir_.path() / aside), garbage);
+        EXPECT_EQ(read_file(dir_.path() / (std::string(aside) + "-wal")), "journal");
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "prefs.sqlite-wal.kept"));
+
+    std::string said = "stale";
+    EXPECT_EQ(ProgressStore::open_or_set_aside(db_file_, said).get_int("fresh"), 1);
+    EXPECT_EQ(said, "");
+    EXPECT_THROW(ProgressStore::open_or_set_aside(dir_.path() / "no" / "prefs.sqlite", said),
+                 StoreError);
+}
+
 TEST_F(ProgressStoreTest, MissingFolderIsAnError) {
     try {
         ProgressStore::open(dir_.path() / "no" / "prefs.sqlite");

@@ -10,5 +10,5 @@ export LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 export LSAN_OPTIONS="suppressions=$(dirname "${BASH_SOURCE[0]}")/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 play_under_xvfb() {
     xvfb-run -a -s "-screen 0 1280x720x24" \
-        "$gw" --assets "$assets" play --data-dir "$out/data" --width 1280 --height 720 "$@"
+        "$gw" --assets "$assets" ${GW_PLAY_SETTINGS:+--settings "$GW_PLAY_SETTINGS"} play --data-dir "$out/data" --width 1280 --height 720 "$@"
 }

@@ -175,11 +175,11 @@ TEST(TuiScreen, StoreScreenReadsAsButtonsAndRows) {
         return std::find(labels.begin(), labels.end(), label) != labels.end();
     };
     read();
-    for (const char* want : {"BackBtn", "NextBtn", "Play"})
+    for (const char* want : {"Back", "Next gun", "Play"})
         EXPECT_TRUE(has(want)) << want;
-    // Through the guns to the owned pistol: its four upgrade buttons take clicks, and they are
-    // told apart by their row.
-    for (int i = 0; i < 6 && !has("Damage UpgradeBtn"); ++i) {
+    // Through the guns to the owned pistol: its four upgrade buttons take clicks, each with the
+    // label the scene gives it, and no object name is shown.
+    for (int i = 0; i < 6 && !has("Upgrade damage"); ++i) {
         const frontend::WidgetView* next = frontend::bound_to(widgets, "NextBtnClick");
         ASSERT_NE(next, nullptr);
         EXPECT_EQ(frontend::press(*next), "");
@@ -187,9 +187,10 @@ TEST(TuiScreen, StoreScreenReadsAsButtonsAndRows) {
             frame();
         read();
     }
-    for (const char* want :
-         {"Damage UpgradeBtn", "ClipCapacity UpgradeBtn", "Ammo UpgradeBtn", "FireRate UpgradeBtn"})
+    for (const char* want : {"Upgrade damage", "Upgrade clip", "Buy ammo", "Upgrade fire rate"})
         EXPECT_TRUE(has(want)) << want;
+    for (const std::string& l : labels)
+        EXPECT_EQ(l.find("Btn"), std::string::npos) << l;
 
     auto texts = screen_texts(widgets, Glyphs::utf8(), 47);
     ASSERT_FALSE(texts.empty());

@@ -16,6 +16,18 @@ namespace gw {
 
 class FPSPlayer;
 
+// What a collider's object is to the aim assist: nothing, a live target's part that a shot may
+// hit (a zombie's head) or a live target's body, whose centre an assisted shot takes.
+enum class AimTarget { None, Part, Body };
+
+// The aim assist's settings (aim_assist.hpp). cover_height: the cone ignores height, for a front
+// end with no way to look up or down.
+struct AimAssistSettings {
+    bool on = true;
+    float cone_degrees = 3.f;
+    bool cover_height = false;
+};
+
 struct FpsHooks : ContextState {
     using PlayerHook = std::function<void(FPSPlayer& player)>;
     // `hit` is the object carrying the collider the ray met, `damage` the current weapon's
@@ -49,6 +61,31 @@ struct FpsHooks : ContextState {
             }
         weapon_hit_checks.push_back({std::string(name), std::move(fn)});
     }
+    // What each object on layer 13 is to the aim assist, asked of every check in turn: the
+    // first that says other than None answers. Named like the hit checks, installed the same way.
+    using TargetCheck = std::function<AimTarget(const Object& o)>;
+    struct NamedTargetCheck {
+        std::string name;
+        TargetCheck fn;
+    };
+    std::vector<NamedTargetCheck> aim_target_checks;
+    AimAssistSettings aim_assist;
+
+    void set_aim_target_check(std::string_view name, TargetCheck fn) {
+        for (NamedTargetCheck& c : aim_target_checks)
+            if (c.name == name) {
+                c.fn = std::move(fn);
+                return;
+            }
+        aim_target_checks.push_back({std::string(name), std::move(fn)});
+    }
+    AimTarget aim_target(const Object& o) const {
+        for (const NamedTargetCheck& c : aim_target_checks)
+            if (c.fn)
+                if (AimTarget t = c.fn(o); t != AimTarget::None) return t;
+        return AimTarget::None;
+    }
+
     // Every check, in order, for one layer-13 hit (empty entries are skipped).
     void run_weapon_hit_checks(Object& hit, int damage, Vec3 point) const {
         for (const NamedHitCheck& c : weapon_hit_checks)

@@ -5,6 +5,7 @@
 
 #include "platform/app/input_state.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/fps/aim_assist.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/weapon_hit_test.hpp"
 #include "platform/fps/weapon_set.hpp"
@@ -71,7 +72,9 @@ void Weapon::shoot() {
     Vec3 origin, direction;
     aim_ray(origin, direction);
     std::array<RaycastHit, kMaxShotHits> hits;
-    const std::size_t n = trace_shot(h.service<PhysicsWorld>(), origin, direction, range, hits);
+    std::size_t n = trace_shot(h.service<PhysicsWorld>(), origin, direction, range, hits);
+    if (assist_aim(h, origin, direction, range, std::span<const RaycastHit>(hits.data(), n)))
+        n = trace_shot(h.service<PhysicsWorld>(), origin, direction, range, hits);
     lastShotHits = static_cast<int>(n);
     if (n > 0) lastImpactPoint = hits[n - 1].point;
     apply_shot_hits(h, std::span<const RaycastHit>(hits.data(), n), damage);

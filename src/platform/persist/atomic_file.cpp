@@ -17,7 +17,12 @@ namespace {
 thread_local WriteFaults g_faults;
 
 std::string describe(const std::filesystem::path& file, std::string_view step, int os_error) {
-    std::string text = "'" + file.string() + "': " + std::string(step) + ": ";
+    // Appended piece by piece: "literal" + std::string trips a false -Wrestrict in GCC 12.
+    std::string text(1, '\'');
+    text += file.string();
+    text += "': ";
+    text += step;
+    text += ": ";
     text += std::generic_category().message(os_error);
     return text;
 }
@@ -100,7 +105,10 @@ void write_file_atomic(const std::filesystem::path& file, std::string_view bytes
 
     // The temp file must live in the target's folder: rename is only atomic within one
     // file system.
-    std::string temp = (dir / ("." + file.filename().string() + ".tmp-XXXXXX")).string();
+    std::string temp_name(1, '.');
+    temp_name += file.filename().string();
+    temp_name += ".tmp-XXXXXX";
+    std::string temp = (dir / temp_name).string();
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) throw FileError(file, "cannot create temp file", errno);
 

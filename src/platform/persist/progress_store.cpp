@@ -56,7 +56,9 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
     const std::string where = "progress store '" + store.file_name_ + "'";
     auto fail = [&](std::string_view what) -> StoreError {
         const char* message = store.db_ ? sqlite3_errmsg(store.db_.get()) : "out of memory";
-        return StoreError("cannot open " + where + ": " + std::string(what) + ": " + message);
+        const int code = store.db_ ? (sqlite3_extended_errcode(store.db_.get()) & 0xff) : 0;
+        return StoreError("cannot open " + where + ": " + std::string(what) + ": " + message,
+                          code == SQLITE_NOTADB || code == SQLITE_CORRUPT);
     };
 
     sqlite3* raw = nullptr;
@@ -117,7 +119,7 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
             float f = std::bit_cast<float>(static_cast<uint32_t>(value));
             store.cache_.push_back({std::move(key_text), Kind::Float, 0, f});
         } else {
-            throw StoreError("cannot open " + where + ": damaged entry '" + key_text + "'");
+            throw StoreError("cannot open " + where + ": damaged entry '" + key_text + "'", true);
         }
     }
     if (rc != SQLITE_DONE) throw fail("read entries");
@@ -130,6 +132,54 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
     }
     store.upsert_.reset(raw_stmt);
     return store;
+}
+
+ProgressStore ProgressStore::open_or_set_aside(const std::filesystem::path& db_file,
+                                               std::string& set_aside) {
+    namespace fs = std::filesystem;
+    set_aside.clear();
+    // SQLite drops journal files it cannot use while it opens the database, so what a damaged
+    // store left beside it is linked under a second name first (only after a crash is there
+    // any), and let go of once the store opened.
+    const char* const sides[] = {"-wal", "-shm"};
+    std::error_code ec;
+    for (const char* side : sides)
+        if (fs::exists(db_file.string() + side, ec))
+            fs::create_hard_link(db_file.string() + side, db_file.string() + side + ".kept", ec);
+    auto drop_kept = [&] {
+        for (const char* side : sides)
+            fs::remove(db_file.string() + side + ".kept", ec);
+    };
+    try {
+        ProgressStore store = open(db_file);
+        drop_kept();
+        return store;
+    } catch (const StoreError& e) {
+        if (!e.damaged()) {
+            drop_kept();
+            throw;
+        }
+        fs::path aside = db_file.string() + ".corrupt";
+        for (int n = 2; fs::exists(aside, ec) || ec; ++n)
+            aside = db_file.string() + ".corrupt." + std::to_string(n);
+        // The database first: without it the journal files mean nothing.
+        fs::rename(db_file, aside, ec);
+        if (ec)
+            throw StoreError(std::string(e.what()) + "; moving it aside failed: " + ec.message());
+        for (const char* side : sides) {
+            const std::string kept = db_file.string() + side + ".kept";
+            if (fs::exists(kept, ec)) {
+                fs::rename(kept, aside.string() + side, ec);
+                fs::remove(db_file.string() + side, ec);
+            } else if (fs::exists(db_file.string() + side, ec)) {
+                fs::rename(db_file.string() + side, aside.string() + side, ec);
+            }
+        }
+        set_aside = db_file.filename().string() + " is damaged (" + e.what() +
+                    "); moved aside as " + aside.filename().string() +
+                    ", starting with a fresh progress store";
+        return open(db_file);
+    }
 }
 
 const ProgressStore::Entry* ProgressStore::lookup(std::string_view key) const {

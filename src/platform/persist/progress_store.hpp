@@ -19,7 +19,14 @@ namespace gw::persist {
 // A store operation failed; what() names the file and carries SQLite's message.
 class StoreError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit StoreError(const std::string& what, bool damaged = false)
+        : std::runtime_error(what), damaged_(damaged) {}
+    // The file is there but is no progress store this code can read (not a database, a damaged
+    // one, or rows this code did not write), as opposed to one that cannot be reached.
+    bool damaged() const { return damaged_; }
+
+  private:
+    bool damaged_;
 };
 
 // Not thread-safe: use one store from one thread (the game thread). Any string works as a
@@ -40,6 +47,13 @@ class ProgressStore {
     // an SQLite database, or holds entries this code did not write. A damaged file is
     // left on disk as it was, for the player or support to look at.
     static ProgressStore open(const std::filesystem::path& db_file);
+
+    // As open(), but a damaged file (StoreError::damaged) does not stop the game: it is moved
+    // aside with its -wal and -shm files as "<name>.corrupt" (".corrupt.2" and on when that is
+    // taken; nothing is ever deleted) and a fresh store is opened. `set_aside` then says what
+    // happened, in one line for the log; it stays empty otherwise. Other failures throw.
+    static ProgressStore open_or_set_aside(const std::filesystem::path& db_file,
+                                           std::string& set_aside);
 
     ProgressStore(ProgressStore&&) noexcept;
     ProgressStore& operator=(ProgressStore&&) noexcept;

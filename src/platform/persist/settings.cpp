@@ -31,6 +31,11 @@ store_address = "https://play.google.com"
 # Empty: taken from the environment (LC_ALL, then LC_NUMERIC, then LANG).
 locale = ""
 
+[play]
+# A shot that would miss every live target but passes within the cone of one goes to it.
+aim_assist = true
+aim_assist_cone_degrees = 3.0
+
 [net]
 timeout_seconds = 10.0
 probe_address = "https://www.google.com/"

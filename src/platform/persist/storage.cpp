@@ -9,7 +9,9 @@ namespace gw::persist {
 void Storage::open(const std::filesystem::path& data_dir) {
     prepare_data_dir(data_dir);
     prefs_.reset();
-    prefs_.emplace(ProgressStore::open(data_dir / kPrefsFile));
+    std::string set_aside;
+    prefs_.emplace(ProgressStore::open_or_set_aside(data_dir / kPrefsFile, set_aside));
+    if (!set_aside.empty()) host_.log().error(set_aside);
     data_dir_ = data_dir;
 }
 

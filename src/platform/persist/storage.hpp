@@ -14,9 +14,10 @@ namespace gw::persist {
 
 class Storage : public Service {
   public:
-    explicit Storage(Host&) {}
+    explicit Storage(Host& host) : host_(host) {}
 
-    // Prepares `data_dir` (created, stray temp files removed) and opens "prefs.sqlite" in it.
+    // Prepares `data_dir` (created, stray temp files removed) and opens "prefs.sqlite" in it; a
+    // damaged one is moved aside (logged as an error) and the game starts on a fresh one.
     // Throws StoreError / FileError with a message naming the file.
     void open(const std::filesystem::path& data_dir);
     bool is_open() const { return prefs_.has_value(); }
@@ -30,6 +31,7 @@ class Storage : public Service {
     static constexpr const char* kPrefsFile = "prefs.sqlite";
 
   private:
+    Host& host_;
     std::filesystem::path data_dir_;
     std::optional<ProgressStore> prefs_;
 };

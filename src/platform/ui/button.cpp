@@ -43,7 +43,8 @@ ClickStatus Button::click() {
 }
 
 void Button::reflect(TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable_, "whether a press does anything")
+    t.field("label", &Button::label, "what a player reads on it when it draws no text")
+        .field("interactable", &Button::interactable_, "whether a press does anything")
         .field("onClick", &Button::on_click_,
                "editor bindings run on a press, before the run-time handlers");
 }

@@ -3,6 +3,8 @@
 // hierarchy and the button interactable; otherwise nothing runs and the status says why.
 #pragma once
 
+#include <string>
+
 #include "platform/data/refs.hpp"
 #include "platform/host/component.hpp"
 #include "platform/ui/click_status.hpp"
@@ -15,7 +17,11 @@ class Button : public Component {
     Button() = default;
     // Settings and editor bindings; run-time handlers stay with the original.
     Button(const Button& o)
-        : Component(o), interactable_(o.interactable_), on_click_(o.on_click_) {}
+        : Component(o), label(o.label), interactable_(o.interactable_), on_click_(o.on_click_) {}
+
+    // What a player reads on it when it draws no text of its own ("Back", "Fire"); empty: the
+    // front ends fall back to a text over it.
+    std::string label;
 
     bool interactable() const { return interactable_; }
     void set_interactable(bool on) { interactable_ = on; }

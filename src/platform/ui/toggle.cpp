@@ -24,7 +24,9 @@ ClickStatus Toggle::click() {
 }
 
 void Toggle::reflect(TypeBuilder<Toggle>& t) {
-    t.field("isOn", &Toggle::is_on_, "the value: on (true) or off")
+    t.field("label", &Toggle::label, "what a player reads on it (while off too, without labelOff)")
+        .field("labelOff", &Toggle::labelOff, "what a player reads on it while off")
+        .field("isOn", &Toggle::is_on_, "the value: on (true) or off")
         .field("interactable", &Toggle::interactable_, "whether a press does anything")
         .field("onValueChanged", &Toggle::on_value_changed_,
                "editor bindings run when the value changes, with their own arguments");

@@ -3,6 +3,8 @@
 // the same rules as a button's click.
 #pragma once
 
+#include <string>
+
 #include "platform/data/refs.hpp"
 #include "platform/host/component.hpp"
 #include "platform/ui/click_status.hpp"
@@ -16,9 +18,17 @@ class Toggle : public Component {
     // Settings and editor bindings; run-time handlers stay with the original.
     Toggle(const Toggle& o)
         : Component(o),
+          label(o.label),
+          labelOff(o.labelOff),
           is_on_(o.is_on_),
           interactable_(o.interactable_),
           on_value_changed_(o.on_value_changed_) {}
+
+    // What a player reads on it, by its value: a toggle's value need not read as "on" to a
+    // player (the home screen's About toggle shows its panel when off). labelOff empty: label.
+    std::string label;
+    std::string labelOff;
+    const std::string& label_now() const { return !is_on_ && !labelOff.empty() ? labelOff : label; }
 
     bool is_on() const { return is_on_; }
     // Notifies (bindings, then handlers with the new value) only when the value changes.
