@@ -7,6 +7,7 @@
 
 #include "level/damage_hooks.hpp"
 #include "platform/app/app_services.hpp"
+#include "platform/app/comfort_settings.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/persist/storage.hpp"
@@ -58,6 +59,7 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->service<HttpService>().apply_settings(settings_);
     host_->service<UiService>().set_number_locale(settings_.get_string("ui.locale"));
     host_->service<AppServices>().apply_settings(settings_);
+    host_->service<ComfortSettings>().apply_settings(settings_);
     host_->service<NavMeshService>().set_cache_dir(options.data_dir);
     // The game's side of the framework's damage and weapon hit hooks.
     install_damage_hooks(*host_);
