@@ -120,6 +120,9 @@ struct CameraView {
     Vec3 eye;
     Quat rotation;   // looking along its +z
     float fov = 60;  // vertical, degrees
+    // The player camera's view: "first person", "third person" or "switching"; empty for a
+    // camera without a controller (a cutscene's).
+    std::string_view mode;
 };
 
 struct PlayerView {
@@ -143,6 +146,7 @@ struct HudFacts {
     int kills = 0, kill_target = 0;
     float level_seconds = 0;  // game time since the level started
     bool paused = false;      // game time stands still
+    std::string_view view;    // the player camera's mode; empty without one
 };
 
 class WorldView {

@@ -100,6 +100,10 @@ void CameraControl::start() {
     currentDistance = 0;
     zoomDistance = 0;
     offsetAmt = offset;
+    // The view starts at the player's eyes: easing in from the record's defaults would sweep it
+    // up from the floor and across from (1, 1, 1) at every level start.
+    if (player) tempLerpPos = targetPos = player->position();
+    if (FPSWalker* w = FPSWalkerComponent.get()) dampOrg = w->headHeight;
 
     // A rig that lacks a part would have the camera read through nothing: say which, once, and
     // leave the view alone.

@@ -10,9 +10,12 @@ Json read_asset(const std::string& file) {
     return Json::parse(in);
 }
 
-// The template's object without the gun save loader, which belongs to the store module.
+// The template's object without the gun save loader, which belongs to the store module, and
+// without the game's camera on the view.
 Json player_without_loader(Json& loader) {
     Json obj = read_asset("templates/Player.json").at("object");
+    for (Json& child : obj["children"])
+        if (child["name"] == "PlayerCamera") child.erase("children");
     for (Json& child : obj["children"]) {
         if (child["name"] != "WeaponHolder") continue;
         Json kept = Json::array();

@@ -11,6 +11,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "ads/types.hpp"
+#include "camera/types.hpp"
 #include "level/level_manager.hpp"
 #include "level/types.hpp"
 #include "platform/anim/types.hpp"
@@ -49,6 +50,7 @@ inline void register_level_world_types(TypeRegistry& r) {
     register_ads_types(r);
     register_progress_types(r);
     register_level_types(r);
+    register_camera_types(r);
 }
 
 inline const std::vector<std::string> kLevelBuildList = {
