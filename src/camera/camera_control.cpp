@@ -40,12 +40,18 @@ float CameraControl::ClampAngle(float angle, float min, float max) {
 }
 
 float CameraControl::AdjustLineOfSight(Vec3 target, Vec3 dir) {
+    // The scenery the camera keeps clear of was placed by the frame's own sync (its trigger
+    // step); re-reading every collider of the level for this one cast would cost far more than
+    // the cast. Scenery moved earlier in this frame's updates is seen one frame late.
+    PhysicsWorld& physics = host().service<PhysicsWorld>();
+    const bool sync = physics.auto_sync();
+    physics.set_auto_sync(false);
+    const bool met = physics.sphere_cast(target, sphereSizeTpCol, dir, hit, zoomDistance, clipMask);
+    physics.set_auto_sync(sync);
     // The nearest hit decides: a usable thing in front of a wall keeps the camera out.
-    if (host().service<PhysicsWorld>().sphere_cast(target, sphereSizeTpCol, dir, hit, zoomDistance,
-                                                   clipMask)) {
+    if (met)
         if (const Object* o = hit.object.get(); o && blocks_view(*o))
             return hit.distance - zoomDistance + rayTestPadding;
-    }
     return 0;
 }
 
