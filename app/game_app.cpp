@@ -47,6 +47,7 @@ RunDataFolder::~RunDataFolder() {
 
 GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     register_all_types(registry_);
+    if (options.extra_types) options.extra_types(registry_);
     if (options.settings_file) settings_ = persist::Settings::load(*options.settings_file);
     if (!options.settings_overrides.empty())
         settings_.merge_json_overrides(options.settings_overrides);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ struct LaunchOptions {
     double fps = 60;
     bool echo_log = false;
     Json launch = nullptr;  // how the app was opened (a notification, ...)
+    // Types a test adds beside the game's own (registered after them).
+    std::function<void(TypeRegistry&)> extra_types;
 };
 
 // The assets folder of this build: $GRAVEWICK_ASSETS, else the one next to the executable,

@@ -5,6 +5,7 @@
 
 #include "autoplay.hpp"
 #include "bench_arena.hpp"
+#include "doctor.hpp"
 #include "game_app.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
@@ -24,19 +25,29 @@ using namespace gw;
 
 namespace {
 
+// `get` prints the bare value (for scripts: v=$(gravewick prefs get KEY)), `list` and `set` one
+// "KEY type value" line an entry; with --json, the typed form a scenario report uses:
+// {"int": 3} for one entry, {"KEY": {"int": 3}, ...} for the list.
 int prefs_command(const fs::path& data_dir, const std::string& action, const std::string& key,
-                  const std::string& value, bool as_float) {
+                  const std::string& value, bool as_float, bool json = false) {
     persist::prepare_data_dir(data_dir);
     auto store = persist::ProgressStore::open(data_dir / persist::Storage::kPrefsFile);
-    auto print = [](const persist::ProgressStore::Entry& e) {
-        if (e.kind == persist::ProgressStore::Kind::Int)
-            std::cout << e.key << " int " << e.i << "\n";
-        else
-            std::cout << e.key << " float " << float_json(e.f).dump() << "\n";
+    using Entry = persist::ProgressStore::Entry;
+    auto is_int = [](const Entry& e) { return e.kind == persist::ProgressStore::Kind::Int; };
+    auto bare = [&](const Entry& e) { return is_int(e) ? Json(e.i) : float_json(e.f); };
+    auto typed = [&](const Entry& e) { return Json{{is_int(e) ? "int" : "float", bare(e)}}; };
+    auto print = [&](const Entry& e) {
+        std::cout << e.key << (is_int(e) ? " int " : " float ") << bare(e).dump() << "\n";
     };
     if (action == "list") {
-        for (auto& e : store.entries())
-            print(e);
+        Json all = Json::object();
+        for (auto& e : store.entries()) {
+            if (json)
+                all[e.key] = typed(e);
+            else
+                print(e);
+        }
+        if (json) std::cout << all.dump(2) << "\n";
         return 0;
     }
     if (action == "get") {
@@ -45,7 +56,7 @@ int prefs_command(const fs::path& data_dir, const std::string& action, const std
             std::cerr << "no entry '" << key << "'\n";
             return 1;
         }
-        print(*e);
+        std::cout << (json ? typed(*e) : bare(*e)).dump() << "\n";
         return 0;
     }
     // set
@@ -101,9 +112,11 @@ int main(int argc, char** argv) {
     prefs->require_subcommand(1);
     auto* prefs_list = prefs->add_subcommand("list", "Every stored entry");
     std::string key, value;
-    bool as_float = false;
-    auto* prefs_get = prefs->add_subcommand("get", "One entry");
+    bool as_float = false, prefs_json = false;
+    prefs_list->add_flag("--json", prefs_json, "Print the typed entries as JSON");
+    auto* prefs_get = prefs->add_subcommand("get", "One entry's value");
     prefs_get->add_option("KEY", key)->required();
+    prefs_get->add_flag("--json", prefs_json, "Print the typed entry as JSON");
     auto* prefs_set = prefs->add_subcommand("set", "Store an entry");
     prefs_set->add_option("KEY", key)->required();
     prefs_set->add_option("VALUE", value)->required();
@@ -157,6 +170,12 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
 
+    bool doctor_json = false;
+    auto* doctor = cli.add_subcommand("doctor",
+                                      "Check the data folder: what each file is and "
+                                      "what the game will do with it");
+    doctor->add_flag("--json", doctor_json, "One JSON document");
+
     // --- front-end subcommands (declared here, run below) ---
     tui::TuiOptions tui_options;
     auto* tui_cmd = tui::add_tui_command(cli, tui_options);
@@ -170,10 +189,11 @@ int main(int argc, char** argv) {
         auto data_dir = [&] {
             return data_dir_opt.empty() ? persist::default_data_dir() : fs::path(data_dir_opt);
         };
-        if (*prefs_list) return prefs_command(data_dir(), "list", "", "", false);
-        if (*prefs_get) return prefs_command(data_dir(), "get", key, "", false);
+        if (*prefs_list) return prefs_command(data_dir(), "list", "", "", false, prefs_json);
+        if (*prefs_get) return prefs_command(data_dir(), "get", key, "", false, prefs_json);
         if (*prefs_set) return prefs_command(data_dir(), "set", key, value, as_float);
         if (*save_show_cmd) return save_show(data_dir());
+        if (*doctor) return run_doctor(data_dir(), doctor_json, std::cout);
         if (*scenario) {
             so.file = scenario_file;
             if (!report_file.empty()) so.report = fs::path(report_file);

@@ -52,10 +52,6 @@ std::optional<std::string> check_first_word(const TypeInfo& t, const std::vector
     return "'" + w + "' is not a field of " + t.name;
 }
 
-WriteContext wc(const TypeRegistry& r) {
-    return WriteContext{&r};
-}
-
 }  // namespace
 
 std::optional<std::string> parse_query(const std::string& text, const TypeRegistry& registry,
@@ -69,6 +65,8 @@ std::optional<std::string> parse_query(const std::string& text, const TypeRegist
     if (text == "unscaledTime") return q.kind = K::UnscaledTime, std::nullopt;
     if (text == "timeScale") return q.kind = K::TimeScale, std::nullopt;
     if (text == "frame") return q.kind = K::Frame, std::nullopt;
+    if (text == "sceneTime") return q.kind = K::SceneTime, std::nullopt;
+    if (text == "smoothDelta") return q.kind = K::SmoothDelta, std::nullopt;
     auto rest_after = [&](const std::string& prefix) { return text.substr(prefix.size()); };
     if (text.rfind("prefs.", 0) == 0) {
         q.kind = K::Prefs;
@@ -181,8 +179,54 @@ std::vector<Component*> live_components(Host& host, const TypeInfo& type) {
 
 namespace {
 
-QueryValue walk_json(Json j, const std::vector<std::string>& path, std::size_t from) {
-    for (std::size_t i = from; i < path.size(); ++i) {
+// One walk of a query. References met inside field values (a list of objects, a record holding a
+// component) are written as {"$ref": i} naming refs[i], so the walk can go on from them; what the
+// walk ends on reads them back as their paths.
+struct Walker {
+    const TypeRegistry& registry;
+    const QuerySources& sources;
+    std::vector<Handed> refs;
+
+    WriteContext wc() { return WriteContext{&registry, &refs}; }
+
+    const Handed* marker(const Json& j) const {
+        if (!j.is_object() || j.size() != 1 || !j.contains("$ref")) return nullptr;
+        const Json& i = j["$ref"];
+        if (!i.is_number_unsigned() || i.get<std::size_t>() >= refs.size()) return nullptr;
+        return &refs[i.get<std::size_t>()];
+    }
+
+    Json paths(const Json& j) const {
+        if (const Handed* h = marker(j))
+            return h->component ? Json(ref_path(h->component, &registry))
+                                : Json(ref_path(h->object));
+        if (!j.is_structured()) return j;
+        Json out = j;
+        for (auto it = out.begin(); it != out.end(); ++it)
+            *it = paths(*it);
+        return out;
+    }
+
+    static QueryValue from(const Handed& h) { return {Json(), h.object, h.component}; }
+
+    // A field's value; what its getter throws fails this query, not the run.
+    Json read(const FieldInfo& f, const void* self) {
+        try {
+            return f.write(self, wc());
+        } catch (const QueryError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw QueryError("'" + f.name + "' threw: " + e.what());
+        }
+    }
+
+    QueryValue json(Json j, const std::vector<std::string>& path, std::size_t from_word);
+    QueryValue walk(QueryValue v, const std::vector<std::string>& path, std::size_t from_word);
+};
+
+QueryValue Walker::json(Json j, const std::vector<std::string>& path, std::size_t from_word) {
+    for (std::size_t i = from_word; i < path.size(); ++i) {
+        if (const Handed* h = marker(j)) return walk(from(*h), path, i);
         const std::string& w = path[i];
         if (w == "len" && (j.is_array() || j.is_string() || j.is_object())) {
             j = j.is_string() ? Json(j.get<std::string>().size()) : Json(j.size());
@@ -204,12 +248,19 @@ QueryValue walk_json(Json j, const std::vector<std::string>& path, std::size_t f
             throw QueryError("'" + w + "' of a value that has no members");
         }
     }
-    return {j, nullptr, nullptr};
+    if (const Handed* h = marker(j)) return from(*h);
+    return {paths(j), nullptr, nullptr};
 }
 
-QueryValue walk(QueryValue v, const std::vector<std::string>& path, std::size_t from,
-                const TypeRegistry& registry, const QuerySources& sources) {
-    for (std::size_t i = from; i < path.size(); ++i) {
+QueryValue walk_json(Json j, const std::vector<std::string>& path, std::size_t from,
+                     const TypeRegistry& registry) {
+    static const QuerySources none;
+    Walker walker{registry, none, {}};
+    return walker.json(std::move(j), path, from);
+}
+
+QueryValue Walker::walk(QueryValue v, const std::vector<std::string>& path, std::size_t from_word) {
+    for (std::size_t i = from_word; i < path.size(); ++i) {
         const std::string& w = path[i];
         if (v.component) {
             Component& c = *v.component;
@@ -230,12 +281,13 @@ QueryValue walk(QueryValue v, const std::vector<std::string>& path, std::size_t 
                     }
                     continue;
                 }
-                return walk_json(f->write(self, wc(registry)), path, i + 1);
+                return json(read(*f, self), path, i + 1);
             }
             v = {Json(), &c.object(), nullptr};  // a component stands for its object
         }
         if (v.object) {
             Object& o = *v.object;
+            WriteContext cx = wc();
             Json j;
             if (w == "active")
                 j = o.active_in_hierarchy();
@@ -250,15 +302,15 @@ QueryValue walk(QueryValue v, const std::vector<std::string>& path, std::size_t 
             else if (w == "layer")
                 j = o.layer();
             else if (w == "position")
-                j = Codec<Vec3>::write(o.position(), wc(registry));
+                j = Codec<Vec3>::write(o.position(), cx);
             else if (w == "localPosition")
-                j = Codec<Vec3>::write(o.local_position(), wc(registry));
+                j = Codec<Vec3>::write(o.local_position(), cx);
             else if (w == "euler")
-                j = Codec<Vec3>::write(o.euler(), wc(registry));
+                j = Codec<Vec3>::write(o.euler(), cx);
             else if (w == "localEuler")
-                j = Codec<Vec3>::write(o.local_euler(), wc(registry));
+                j = Codec<Vec3>::write(o.local_euler(), cx);
             else if (w == "localScale")
-                j = Codec<Vec3>::write(o.local_scale(), wc(registry));
+                j = Codec<Vec3>::write(o.local_scale(), cx);
             else if (w == "childCount")
                 j = o.child_count();
             else if (w == "parent") {
@@ -292,7 +344,7 @@ QueryValue walk(QueryValue v, const std::vector<std::string>& path, std::size_t 
             v = {j, nullptr, nullptr};
             continue;
         }
-        return walk_json(v.json, path, i);
+        return json(v.json, path, i);
     }
     return v;
 }
@@ -337,14 +389,18 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
             return {float_json(h.time_scale())};
         case K::Frame:
             return {h.clock().frame};
+        case K::SceneTime:
+            return {h.scene_time()};
+        case K::SmoothDelta:
+            return {h.smooth_delta()};
         case K::Prefs:
             return {prefs_entry_json(app, q.key, false)};
         case K::Save: {
             auto text = persist::read_file(h.service<persist::Storage>().file("gunsData.data"));
-            if (!text) return walk_json(nullptr, q.path, 0);
+            if (!text) return walk_json(nullptr, q.path, 0, reg);
             Json j = Json::parse(*text, nullptr, false);
             if (j.is_discarded()) j = Json(*text);  // a damaged file reads as its text
-            return walk_json(j, q.path, 0);
+            return walk_json(j, q.path, 0, reg);
         }
         case K::File: {
             auto text = persist::read_file(h.service<persist::Storage>().file(q.key));
@@ -354,18 +410,19 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
             Json lines = Json::array();
             for (auto& l : h.log().lines())
                 lines.push_back({{"level", to_string(l.level)}, {"text", l.text}});
-            if (q.path.size() == 1 && q.path[0] == "text") {
-                Json texts = Json::array();
-                for (auto& l : h.log().lines())
-                    texts.push_back(l.text);
-                return {texts};
+            // log.text, log.level: one member of every line, as a list.
+            if (q.path.size() == 1 && (q.path[0] == "text" || q.path[0] == "level")) {
+                Json member = Json::array();
+                for (auto& l : lines)
+                    member.push_back(l[q.path[0]]);
+                return {member};
             }
-            return walk_json(lines, q.path, 0);
+            return walk_json(lines, q.path, 0, reg);
         }
         case K::Audio:
-            return walk_json(sources.audio ? sources.audio() : Json::array(), q.path, 0);
+            return walk_json(sources.audio ? sources.audio() : Json::array(), q.path, 0, reg);
         case K::Opened:
-            return walk_json(sources.opened ? sources.opened() : Json::array(), q.path, 0);
+            return walk_json(sources.opened ? sources.opened() : Json::array(), q.path, 0, reg);
         case K::Count: {
             int n = 0;
             for (Component* c : live_components(h, *reg.find(q.type)))
@@ -374,21 +431,22 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
         }
         case K::All: {
             Json out = Json::array();
+            Walker walker{reg, sources, {}};
             for (Component* c : live_components(h, *reg.find(q.type)))
-                out.push_back(to_json(walk({Json(), nullptr, c}, q.path, 0, reg, sources), reg));
+                out.push_back(to_json(walker.walk({Json(), nullptr, c}, q.path, 0), reg));
             return {out};
         }
         case K::Component:
-            return walk({Json(), nullptr, pick(q, app)}, q.path, 0, reg, sources);
+            return Walker{reg, sources, {}}.walk({Json(), nullptr, pick(q, app)}, q.path, 0);
         case K::Object: {
             Object* o = h.find_path(q.key);
             if (!o) throw QueryError("no object at " + q.key);
             if (!q.type.empty()) {
                 Component* c = component_of_type(*o, *reg.find(q.type));
                 if (!c) throw QueryError("no " + q.type + " on " + q.key);
-                return walk({Json(), nullptr, c}, q.path, 0, reg, sources);
+                return Walker{reg, sources, {}}.walk({Json(), nullptr, c}, q.path, 0);
             }
-            return walk({Json(), o, nullptr}, q.path, 0, reg, sources);
+            return Walker{reg, sources, {}}.walk({Json(), o, nullptr}, q.path, 0);
         }
     }
     return {};

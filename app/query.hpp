@@ -26,6 +26,8 @@ struct Query {
         UnscaledTime,
         TimeScale,
         Frame,
+        SceneTime,
+        SmoothDelta,
         Prefs,
         Save,
         File,

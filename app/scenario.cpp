@@ -33,8 +33,6 @@ std::string step_where(std::size_t i, const std::string& key) {
 
 const char* const kTopKeys[] = {"seed",     "fps",    "prefs", "save",  "save_text", "files",
                                 "settings", "launch", "start", "steps", "report",    "http"};
-const char* const kStepKeys[] = {"frames", "run",   "until",  "call",    "tap",    "set",
-                                 "load",   "input", "aim_at", "restart", "expect", "note"};
 const char* const kInputKeys[] = {"move",   "look",   "fire",  "aim",     "reload",
                                   "sprint", "crouch", "prone", "jump",    "lean",
                                   "scroll", "camera", "use",   "grenade", "melee"};
@@ -46,6 +44,12 @@ bool one_of(const std::string& k, const char* const (&list)[N]) {
     return false;
 }
 
+std::size_t list_index(const std::string& w) {
+    if (w.empty() || w.size() > 9 || w.find_first_not_of("0123456789") != std::string::npos)
+        throw QueryError("'" + w + "' is not a list index");
+    return std::stoul(w);
+}
+
 bool plain_file_name(const std::string& n) {
     return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos &&
            n.find('\0') == std::string::npos;
@@ -55,6 +59,20 @@ bool plain_file_name(const std::string& n) {
 struct Target {
     Query query;         // selects the component or object
     std::string member;  // op name (call)
+};
+
+class Run;
+struct StepKind;
+
+// One step as its check sees it: the step, the value under its kind's key, where it is for
+// messages, and its comparison (steps that compare).
+struct StepCheck {
+    std::size_t i;
+    const Json& step;
+    const Json& v;
+    std::string where;
+    const char* kind;
+    std::string op;
 };
 
 class Run {
@@ -69,15 +87,40 @@ class Run {
     void check_query(const std::string& text, const std::string& where, Query& out);
     void check_refs(const Json& j, const std::string& where);
     void check_step(std::size_t i, const Json& step);
+    static const std::vector<StepKind>& step_kinds();
+    static const StepKind* kind_of(const Json& step);
+    void check_frames(const StepCheck& c);
+    void check_run(const StepCheck& c);
+    void check_until(const StepCheck& c);
+    void check_expect(const StepCheck& c);
+    void check_call(const StepCheck& c);
+    void check_selector(const StepCheck& c);
+    void check_set(const StepCheck& c);
+    void check_load(const StepCheck& c);
+    void check_input(const StepCheck& c);
+    void check_restart(const StepCheck& c);
+    void check_note(const StepCheck& c);
 
     // --- running ---
     void launch();
     void frames(long n);
     void run_step(std::size_t i, const Json& step);
+    void run_frames(std::size_t i, const Json& step);
+    void run_run(std::size_t i, const Json& step);
+    void run_until(std::size_t i, const Json& step);
+    void run_expect(std::size_t i, const Json& step);
+    void run_tap(std::size_t i, const Json& step);
+    void run_load(std::size_t i, const Json& step);
+    void run_input(std::size_t i, const Json& step);
+    void run_aim_at(std::size_t i, const Json& step);
+    void run_restart(std::size_t i, const Json& step);
+    void run_note(std::size_t i, const Json& step);
     QueryValue eval(const Query& q) { return evaluate(q, *app_, hooks_.sources); }
     Json eval_json(const Query& q) { return to_json(eval(q), app_->registry()); }
     Json resolve_refs(const Json& j);
     Object* select_object(const Query& q);
+    // The reference a {"$ref": i} value names in handed_, or null.
+    const Handed* handed_marker_of(const Json& j) const;
     Json want_of(const Json& step, const std::string& op);
     void fail(std::size_t step, const std::string& query, const std::string& op, Json want,
               Json got, const std::string& message = {});
@@ -124,143 +167,191 @@ void Run::check_refs(const Json& j, const std::string& where) {
             check_refs(v, where);
 }
 
+// The kinds of step. Adding one is one entry here plus its check and run functions: `keys` are
+// the keys a step of that kind may carry beside its own; with `compares`, one comparison (and
+// `tol` with approx) is also allowed, and required.
+struct StepKind {
+    const char* name;
+    std::vector<const char*> keys;
+    bool compares;
+    void (Run::*check)(const StepCheck&);
+    void (Run::*run)(std::size_t i, const Json& step);
+};
+
+const std::vector<StepKind>& Run::step_kinds() {
+    static const std::vector<StepKind> kinds = {
+        {"frames", {}, false, &Run::check_frames, &Run::run_frames},
+        {"run", {}, false, &Run::check_run, &Run::run_run},
+        {"until", {"max"}, true, &Run::check_until, &Run::run_until},
+        {"call", {"args"}, false, &Run::check_call, &Run::do_call},
+        {"tap", {}, false, &Run::check_selector, &Run::run_tap},
+        {"set", {"value"}, false, &Run::check_set, &Run::do_set},
+        {"load", {}, false, &Run::check_load, &Run::run_load},
+        {"input", {}, false, &Run::check_input, &Run::run_input},
+        {"aim_at", {}, false, &Run::check_selector, &Run::run_aim_at},
+        {"restart", {}, false, &Run::check_restart, &Run::run_restart},
+        {"expect", {}, true, &Run::check_expect, &Run::run_expect},
+        {"note", {}, false, &Run::check_note, &Run::run_note},
+    };
+    return kinds;
+}
+
+const StepKind* Run::kind_of(const Json& step) {
+    for (const StepKind& k : step_kinds())
+        if (step.contains(k.name)) return &k;
+    return nullptr;
+}
+
 void Run::check_step(std::size_t i, const Json& step) {
     std::string where = "step " + std::to_string(i);
     if (!step.is_object()) invalid(where, "a step is a JSON object");
-    std::string kind;
-    for (auto& [k, v] : step.items())
-        if (one_of(k, kStepKeys)) {
-            if (!kind.empty()) invalid(where, "two step keys, '" + kind + "' and '" + k + "'");
-            kind = k;
+    const StepKind* kind = nullptr;
+    for (const StepKind& k : step_kinds())
+        if (step.contains(k.name)) {
+            if (kind)
+                invalid(where,
+                        std::string("two step keys, '") + kind->name + "' and '" + k.name + "'");
+            kind = &k;
         }
-    if (kind.empty()) {
+    if (!kind) {
         std::string first = step.empty() ? std::string("(empty)") : step.begin().key();
         invalid(where + " (" + first + ")", "unknown step '" + first + "'");
     }
-    where = step_where(i, kind);
-    const Json& v = step[kind];
-    auto allow = [&](std::initializer_list<const char*> extra) {
-        for (auto& [k, val] : step.items()) {
-            if (k == kind) continue;
-            bool ok = false;
-            for (const char* e : extra)
-                ok = ok || k == e;
-            if (!ok) invalid(step_where(i, k), "unknown key '" + k + "' in a " + kind + " step");
-        }
-    };
-    auto comparison = [&](bool required) {
-        std::string op;
+    StepCheck c{i, step, step[kind->name], step_where(i, kind->name), kind->name, {}};
+    if (kind->compares) {
         for (auto& [k, val] : step.items())
             if (is_comparison(k)) {
-                if (!op.empty()) invalid(step_where(i, k), "two comparisons");
-                op = k;
+                if (!c.op.empty()) invalid(step_where(i, k), "two comparisons");
+                c.op = k;
             }
-        if (op.empty() && required) invalid(where, "needs a comparison (eq, ne, gt, ...)");
-        if (!op.empty()) {
-            const Json& want = step[op];
-            if (want.is_object() && want.contains("query")) {
-                if (want.size() != 1 || !want["query"].is_string())
-                    invalid(step_where(i, op), "{\"query\": Q} takes one query");
-                Query q;
-                check_query(want["query"].get<std::string>(), step_where(i, op), q);
-            }
-            if (op == "len" && !want.is_number_integer() && !want.is_object())
-                invalid(step_where(i, op), "len wants an integer");
+        if (c.op.empty()) invalid(c.where, "needs a comparison (eq, ne, gt, ...)");
+        const Json& want = step[c.op];
+        if (want.is_object() && want.contains("query")) {
+            if (want.size() != 1 || !want["query"].is_string())
+                invalid(step_where(i, c.op), "{\"query\": Q} takes one query");
+            Query q;
+            check_query(want["query"].get<std::string>(), step_where(i, c.op), q);
         }
-        if (step.contains("tol") && (!step["tol"].is_number() || op != "approx"))
+        if (c.op == "len" && !want.is_number_integer() && !want.is_object())
+            invalid(step_where(i, c.op), "len wants an integer");
+        if (step.contains("tol") && (!step["tol"].is_number() || c.op != "approx"))
             invalid(step_where(i, "tol"), "tol is a number and goes with approx");
-        return op;
-    };
-    Query q;
-    if (kind == "frames") {
-        allow({});
-        if (!v.is_number_integer() || v.get<long long>() < 0)
-            invalid(where, "frames takes a count");
-    } else if (kind == "run") {
-        allow({});
-        if (!v.is_number() || v.get<double>() < 0) invalid(where, "run takes seconds");
-    } else if (kind == "until") {
-        if (!v.is_string()) invalid(where, "until takes a query");
-        check_query(v.get<std::string>(), where, q);
-        std::string op = comparison(true);
-        allow({op.c_str(), "max", "tol"});
-        if (step.contains("max") && (!step["max"].is_number() || step["max"].get<double>() < 0))
-            invalid(step_where(i, "max"), "max takes seconds");
-    } else if (kind == "expect") {
-        if (!v.is_string()) invalid(where, "expect takes a query");
-        check_query(v.get<std::string>(), where, q);
-        std::string op = comparison(true);
-        allow({op.c_str(), "tol"});
-    } else if (kind == "call") {
-        allow({"args"});
-        if (!v.is_string()) invalid(where, "call takes \"Type.Op\"");
-        std::string text = v.get<std::string>();
-        std::size_t dot = text.rfind('.');
-        if (dot == std::string::npos || dot + 1 == text.size())
-            invalid(where, "call takes \"Type.Op\"");
-        std::string sel = text.substr(0, dot), op = text.substr(dot + 1);
-        check_query(sel, where, q);
-        bool typed =
-            q.kind == Query::Kind::Component || (q.kind == Query::Kind::Object && !q.type.empty());
-        if (typed && q.path.empty()) {
-            const TypeInfo* t = check_registry_.find(q.type);
-            const OpInfo* info = t->find_op(op);
-            if (!info) invalid(where, "'" + op + "' is not an operation of " + q.type);
-            std::size_t given = step.contains("args") ? step["args"].size() : 0;
-            if (info->arity != given)
-                invalid(step_where(i, "args"), "'" + op + "' takes " + std::to_string(info->arity) +
-                                                   " argument(s), got " + std::to_string(given));
-        } else if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object) {
-            invalid(where, "call needs a query that yields a component");
-        }
-        if (step.contains("args")) {
-            if (!step["args"].is_array()) invalid(step_where(i, "args"), "args is a list");
-            check_refs(step["args"], step_where(i, "args"));
-        }
-    } else if (kind == "tap" || kind == "aim_at") {
-        allow({});
-        if (!v.is_string()) invalid(where, kind + " takes a selector");
-        check_query(v.get<std::string>(), where, q);
-        if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object)
-            invalid(where, "a selector yields an object or a component");
-    } else if (kind == "set") {
-        allow({"value"});
-        if (!v.is_string()) invalid(where, "set takes a PATH");
-        if (!step.contains("value")) invalid(step_where(i, "value"), "set needs a value");
-        check_query(v.get<std::string>(), where, q);
-        if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object)
-            invalid(where, "set takes Type.PATH or /Object.PATH");
-        if (q.path.empty()) invalid(where, "set needs a field, enabled or activeSelf");
-        check_refs(step["value"], step_where(i, "value"));
-    } else if (kind == "load") {
-        allow({});
-        if (!v.is_string()) invalid(where, "load takes a scene name");
-        std::string scene = v.get<std::string>();
-        if (std::find(build_.begin(), build_.end(), scene) == build_.end())
-            invalid(where, "scene '" + scene + "' is not in the build's scene list");
-    } else if (kind == "input") {
-        allow({});
-        if (!v.is_object()) invalid(where, "input takes an object");
-        for (auto& [k, val] : v.items()) {
-            if (!one_of(k, kInputKeys)) invalid(step_where(i, k), "unknown input '" + k + "'");
-            bool vec = k == "move" || k == "look";
-            bool num = k == "lean" || k == "scroll";
-            if (vec &&
-                !(val.is_array() && val.size() == 2 && val[0].is_number() && val[1].is_number()))
-                invalid(step_where(i, k), k + " takes [x, y]");
-            if (num && !val.is_number()) invalid(step_where(i, k), k + " takes a number");
-            if (!vec && !num && !val.is_boolean())
-                invalid(step_where(i, k), k + " takes true or false");
-            if (k == "lean" && std::fabs(val.get<double>()) > 1)
-                invalid(step_where(i, k), "lean is from -1 to 1");
-        }
-    } else if (kind == "restart") {
-        allow({});
-        if (v != true) invalid(where, "restart takes true");
-    } else if (kind == "note") {
-        allow({});
-        if (!v.is_string()) invalid(where, "note takes a text");
     }
+    for (auto& [k, val] : step.items()) {
+        bool ok = k == kind->name || (kind->compares && (k == c.op || k == "tol"));
+        for (const char* e : kind->keys)
+            ok = ok || k == e;
+        if (!ok) invalid(step_where(i, k), "unknown key '" + k + "' in a " + kind->name + " step");
+    }
+    (this->*kind->check)(c);
+}
+
+void Run::check_frames(const StepCheck& c) {
+    if (!c.v.is_number_integer() || c.v.get<long long>() < 0)
+        invalid(c.where, "frames takes a count");
+}
+
+void Run::check_run(const StepCheck& c) {
+    if (!c.v.is_number() || c.v.get<double>() < 0) invalid(c.where, "run takes seconds");
+}
+
+void Run::check_until(const StepCheck& c) {
+    check_expect(c);
+    const Json& step = c.step;
+    if (step.contains("max") && (!step["max"].is_number() || step["max"].get<double>() < 0))
+        invalid(step_where(c.i, "max"), "max takes seconds");
+}
+
+void Run::check_expect(const StepCheck& c) {
+    if (!c.v.is_string()) invalid(c.where, std::string(c.kind) + " takes a query");
+    Query q;
+    check_query(c.v.get<std::string>(), c.where, q);
+}
+
+void Run::check_call(const StepCheck& c) {
+    const Json& step = c.step;
+    if (!c.v.is_string()) invalid(c.where, "call takes \"Type.Op\"");
+    std::string text = c.v.get<std::string>();
+    std::size_t dot = text.rfind('.');
+    if (dot == std::string::npos || dot + 1 == text.size())
+        invalid(c.where, "call takes \"Type.Op\"");
+    std::string sel = text.substr(0, dot), op = text.substr(dot + 1);
+    Query q;
+    check_query(sel, c.where, q);
+    bool typed =
+        q.kind == Query::Kind::Component || (q.kind == Query::Kind::Object && !q.type.empty());
+    if (typed && q.path.empty()) {
+        const TypeInfo* t = check_registry_.find(q.type);
+        const OpInfo* info = t->find_op(op);
+        if (!info) invalid(c.where, "'" + op + "' is not an operation of " + q.type);
+        std::size_t given = step.contains("args") ? step["args"].size() : 0;
+        if (info->arity != given)
+            invalid(step_where(c.i, "args"), "'" + op + "' takes " + std::to_string(info->arity) +
+                                                 " argument(s), got " + std::to_string(given));
+    } else if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object) {
+        invalid(c.where, "call needs a query that yields a component");
+    }
+    if (step.contains("args")) {
+        if (!step["args"].is_array()) invalid(step_where(c.i, "args"), "args is a list");
+        check_refs(step["args"], step_where(c.i, "args"));
+    }
+}
+
+void Run::check_selector(const StepCheck& c) {
+    if (!c.v.is_string()) invalid(c.where, std::string(c.kind) + " takes a selector");
+    Query q;
+    check_query(c.v.get<std::string>(), c.where, q);
+    if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object)
+        invalid(c.where, "a selector yields an object or a component");
+}
+
+void Run::check_set(const StepCheck& c) {
+    const Json& step = c.step;
+    if (!c.v.is_string()) invalid(c.where, "set takes a PATH");
+    if (!step.contains("value")) invalid(step_where(c.i, "value"), "set needs a value");
+    Query q;
+    check_query(c.v.get<std::string>(), c.where, q);
+    if (q.kind != Query::Kind::Component && q.kind != Query::Kind::Object)
+        invalid(c.where, "set takes Type.PATH or /Object.PATH");
+    if (q.path.empty()) invalid(c.where, "set needs a field, enabled or activeSelf");
+    // What the file alone shows: setting a component's read-only property itself. Deeper
+    // paths (through references) are refused when the run reaches them.
+    if (!q.type.empty() && q.path.size() == 1)
+        if (const FieldInfo* f = check_registry_.find(q.type)->find_field(q.path[0]);
+            f && f->access == FieldAccess::ReadOnly)
+            invalid(c.where, "'" + q.path[0] + "' is a read-only property of " + q.type +
+                                 " and cannot be set");
+    check_refs(step["value"], step_where(c.i, "value"));
+}
+
+void Run::check_load(const StepCheck& c) {
+    if (!c.v.is_string()) invalid(c.where, "load takes a scene name");
+    std::string scene = c.v.get<std::string>();
+    if (std::find(build_.begin(), build_.end(), scene) == build_.end())
+        invalid(c.where, "scene '" + scene + "' is not in the build's scene list");
+}
+
+void Run::check_input(const StepCheck& c) {
+    if (!c.v.is_object()) invalid(c.where, "input takes an object");
+    for (auto& [k, val] : c.v.items()) {
+        std::string w = step_where(c.i, k);
+        if (!one_of(k, kInputKeys)) invalid(w, "unknown input '" + k + "'");
+        bool vec = k == "move" || k == "look";
+        bool num = k == "lean" || k == "scroll";
+        if (vec && !(val.is_array() && val.size() == 2 && val[0].is_number() && val[1].is_number()))
+            invalid(w, k + " takes [x, y]");
+        if (num && !val.is_number()) invalid(w, k + " takes a number");
+        if (!vec && !num && !val.is_boolean()) invalid(w, k + " takes true or false");
+        if (k == "lean" && std::fabs(val.get<double>()) > 1) invalid(w, "lean is from -1 to 1");
+    }
+}
+
+void Run::check_restart(const StepCheck& c) {
+    if (c.v != true) invalid(c.where, "restart takes true");
+}
+
+void Run::check_note(const StepCheck& c) {
+    if (!c.v.is_string()) invalid(c.where, "note takes a text");
 }
 
 void Run::check() {
@@ -381,6 +472,13 @@ Json Run::resolve_refs(const Json& j) {
     return j;
 }
 
+const Handed* Run::handed_marker_of(const Json& j) const {
+    if (!j.is_object() || j.size() != 1 || !j.contains("$ref")) return nullptr;
+    const Json& i = j["$ref"];
+    if (!i.is_number_unsigned() || i.get<std::size_t>() >= handed_.size()) return nullptr;
+    return &handed_[i.get<std::size_t>()];
+}
+
 Object* Run::select_object(const Query& q) {
     QueryValue v = eval(q);
     if (v.component) return &v.component->object();
@@ -457,8 +555,6 @@ void Run::do_set(std::size_t i, const Json& step) {
             }
             void* self = nullptr;
             if (const FieldInfo* f = find_field(reg, c, w, self)) {
-                if (!f->read)
-                    throw QueryError("'" + w + "' is a read-only property and cannot be set");
                 if (f->target && !last) {
                     Tracked* t = f->target(self);
                     if (!t) throw QueryError("'" + w + "' is empty");
@@ -468,25 +564,40 @@ void Run::do_set(std::size_t i, const Json& step) {
                     continue;
                 }
                 Json whole = value;
+                bool through_ref = false;
                 if (!last) {
-                    whole = f->write(self, WriteContext{&reg});
+                    // References in the value come back as {"$ref": i} into handed_, so the
+                    // walk can go on through one, and reading the value back keeps them as
+                    // they were.
+                    whole = f->write(self, WriteContext{&reg, &handed_});
                     Json* at = &whole;
                     for (std::size_t m = k + 1; m < path.size(); ++m) {
                         const std::string& p = path[m];
+                        if (const Handed* h = handed_marker_of(*at)) {
+                            v = {Json(), h->object, h->component};
+                            k = m - 1;
+                            through_ref = true;
+                            break;
+                        }
                         if (at->is_array()) {
-                            std::size_t idx = std::stoul(p);
+                            std::size_t idx = list_index(p);
                             if (idx >= at->size())
                                 throw QueryError("index " + p + " is past the end");
                             at = &(*at)[idx];
                         } else if (at->is_object()) {
                             if (!at->contains(p)) throw QueryError("no member '" + p + "'");
                             at = &(*at)[p];
+                        } else if (at->is_null()) {
+                            throw QueryError("'" + p + "' of null");
                         } else {
                             throw QueryError("'" + p + "' of a value that has no members");
                         }
                     }
+                    if (through_ref) continue;
                     *at = value;
                 }
+                if (!f->read)
+                    throw QueryError("'" + w + "' is a read-only property and cannot be set");
                 ReadContext cx;
                 cx.registry = &reg;
                 cx.host = &app_->host();
@@ -522,7 +633,7 @@ void Run::do_set(std::size_t i, const Json& step) {
                 continue;
             }
             if (w == "child" && k + 2 < path.size() + 1 && k + 1 < path.size()) {
-                Object* ch = o.child(std::stoul(path[k + 1]));
+                Object* ch = o.child(list_index(path[k + 1]));
                 if (!ch) throw QueryError("no child " + path[k + 1] + " of " + o.path());
                 v = {Json(), ch, nullptr};
                 ++k;
@@ -536,76 +647,102 @@ void Run::do_set(std::size_t i, const Json& step) {
 
 void Run::run_step(std::size_t i, const Json& step) {
     handed_.clear();
-    std::string kind;
-    for (auto& [k, v] : step.items())
-        if (one_of(k, kStepKeys)) kind = k;
-    const Json& v = step[kind];
+    const StepKind* kind = kind_of(step);
+    const Json& v = step[kind->name];
     try {
-        if (kind == "frames") {
-            frames(v.get<long>());
-        } else if (kind == "run") {
-            frames(std::lround(v.get<double>() * fps_));
-        } else if (kind == "until") {
-            const Query& q = queries_.at(v.get<std::string>());
-            std::string op = first_op(step);
-            double tol = step.value("tol", 1e-4);
-            long max_frames = std::lround(step.value("max", 60.0) * fps_);
-            for (long n = 0;; ++n) {
-                Json got;
-                bool held = false;
-                try {
-                    got = eval_json(q);
-                    held = compare(op, got, want_of(step, op), tol);
-                } catch (const QueryError& e) {
-                    got = Json(std::string("error: ") + e.what());
-                }
-                if (held) break;
-                if (n >= max_frames) {
-                    fail(i, q.text, op, want_of(step, op), got,
-                         "not reached within " + Json(step.value("max", 60.0)).dump() + " s");
-                    break;
-                }
-                frames(1);
-            }
-        } else if (kind == "expect") {
-            const Query& q = queries_.at(v.get<std::string>());
-            std::string op = first_op(step);
-            Json want = want_of(step, op);
-            Json got = eval_json(q);
-            if (!compare(op, got, want, step.value("tol", 1e-4))) fail(i, q.text, op, want, got);
-        } else if (kind == "call") {
-            do_call(i, step);
-        } else if (kind == "tap") {
-            Object* o = select_object(queries_.at(v.get<std::string>()));
-            std::string why = hooks_.tap ? hooks_.tap(*app_, *o) : "this build has no buttons";
-            if (!why.empty()) fail(i, v.get<std::string>(), "tap", nullptr, nullptr, why);
-        } else if (kind == "set") {
-            do_set(i, step);
-        } else if (kind == "load") {
-            app_->host().load_scene_now(v.get<std::string>());
-        } else if (kind == "input") {
-            std::string why = hooks_.input
-                                  ? hooks_.input(*app_, v)
-                                  : "input needs a player, which this build does not have yet";
-            if (!why.empty()) fail(i, "input", "input", v, nullptr, why);
-        } else if (kind == "aim_at") {
-            Object* o = select_object(queries_.at(v.get<std::string>()));
-            std::string why = hooks_.aim_at
-                                  ? hooks_.aim_at(*app_, *o)
-                                  : "aim_at needs a player, which this build does not have yet";
-            if (!why.empty()) fail(i, v.get<std::string>(), "aim_at", nullptr, nullptr, why);
-        } else if (kind == "restart") {
-            for (auto& l : app_->host().log().lines())
-                log_.push_back({{"level", to_string(l.level)}, {"text", l.text}});
-            app_.reset();
-            launch();
-        } else if (kind == "note") {
-            notes_.push_back({{"step", i}, {"text", v}});
-        }
-    } catch (const QueryError& e) {
-        std::string q = v.is_string() ? v.get<std::string>() : kind;
-        fail(i, q, kind, nullptr, nullptr, e.what());
+        (this->*kind->run)(i, step);
+    } catch (const std::exception& e) {
+        // A query that cannot be answered now, or a getter that threw: this step fails, the
+        // run goes on.
+        std::string q = v.is_string() ? v.get<std::string>() : kind->name;
+        fail(i, q, kind->name, nullptr, nullptr, e.what());
     }
+}
+
+void Run::run_frames(std::size_t, const Json& step) {
+    frames(step["frames"].get<long>());
+}
+
+void Run::run_run(std::size_t, const Json& step) {
+    frames(std::lround(step["run"].get<double>() * fps_));
+}
+
+void Run::run_until(std::size_t i, const Json& step) {
+    const Query& q = queries_.at(step["until"].get<std::string>());
+    std::string op = first_op(step);
+    double tol = step.value("tol", 1e-4);
+    long max_frames = std::lround(step.value("max", 60.0) * fps_);
+    for (long n = 0;; ++n) {
+        Json got;
+        bool held = false;
+        try {
+            got = eval_json(q);
+            held = compare(op, got, want_of(step, op), tol);
+        } catch (const QueryError& e) {
+            got = Json(std::string("error: ") + e.what());
+        }
+        if (held) break;
+        if (n >= max_frames) {
+            Json want = step[op];
+            try {
+                want = want_of(step, op);
+            } catch (const QueryError&) {
+            }
+            fail(i, q.text, op, want, got,
+                 "not reached within " + Json(step.value("max", 60.0)).dump() + " s");
+            break;
+        }
+        frames(1);
+    }
+}
+
+void Run::run_expect(std::size_t i, const Json& step) {
+    const Query& q = queries_.at(step["expect"].get<std::string>());
+    std::string op = first_op(step);
+    Json want = step[op], got;
+    // A failure carries both sides, and why when the query itself could not be answered.
+    try {
+        want = want_of(step, op);
+        got = eval_json(q);
+        if (!compare(op, got, want, step.value("tol", 1e-4))) fail(i, q.text, op, want, got);
+    } catch (const QueryError& e) {
+        fail(i, q.text, op, want, got, e.what());
+    }
+}
+
+void Run::run_tap(std::size_t i, const Json& step) {
+    const std::string& sel = step["tap"].get_ref<const std::string&>();
+    Object* o = select_object(queries_.at(sel));
+    std::string why = hooks_.tap ? hooks_.tap(*app_, *o) : "this build has no buttons";
+    if (!why.empty()) fail(i, sel, "tap", nullptr, nullptr, why);
+}
+
+void Run::run_load(std::size_t, const Json& step) {
+    app_->host().load_scene_now(step["load"].get<std::string>());
+}
+
+void Run::run_input(std::size_t i, const Json& step) {
+    const Json& v = step["input"];
+    std::string why = hooks_.input ? hooks_.input(*app_, v) : "input needs a player";
+    if (!why.empty()) fail(i, "input", "input", v, nullptr, why);
+}
+
+void Run::run_aim_at(std::size_t i, const Json& step) {
+    const std::string& sel = step["aim_at"].get_ref<const std::string&>();
+    Object* o = select_object(queries_.at(sel));
+    std::string why = hooks_.aim_at ? hooks_.aim_at(*app_, *o) : "aim_at needs a player";
+    if (!why.empty()) fail(i, sel, "aim_at", nullptr, nullptr, why);
+}
+
+void Run::run_restart(std::size_t, const Json&) {
+    for (auto& l : app_->host().log().lines())
+        log_.push_back({{"level", to_string(l.level)}, {"text", l.text}});
+    app_.reset();
+    launch();
+}
+
+void Run::run_note(std::size_t i, const Json& step) {
+    notes_.push_back({{"step", i}, {"text", step["note"]}});
 }
 
 Json Run::report() {
@@ -646,6 +783,7 @@ Json Run::report() {
 int Run::go() {
     // The registry and the build list, to check the file against before anything runs.
     register_all_types(check_registry_);
+    if (options_.extra_types) options_.extra_types(check_registry_);
     check_sources_.property_names = scenario_property_names();
     try {
         Json build = read_asset_json(options_.assets_dir, "scenes/build.json");
@@ -674,6 +812,7 @@ int Run::go() {
     launch_.fps = fps_;
     launch_.echo_log = !options_.quiet;
     launch_.launch = doc_.value("launch", Json(nullptr));
+    launch_.extra_types = options_.extra_types;
 
     try {
         // Stored state first, as an earlier session of the game would have left it.

@@ -20,6 +20,8 @@ struct ScenarioOptions {
     std::optional<std::filesystem::path> settings_file;
     std::filesystem::path assets_dir;
     bool quiet = false;
+    // Types a test adds beside the game's own, for scenes of its own.
+    std::function<void(TypeRegistry&)> extra_types;
 };
 
 // What the modules of the game add to a run: where audio / opened addresses come from, widget

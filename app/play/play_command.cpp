@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <CLI/CLI.hpp>
+#include <algorithm>
 
 #include <chrono>
 #include <cmath>
@@ -83,22 +84,27 @@ CLI::App* add_play_command(CLI::App& cli, PlayOptions& o) {
     play->add_option_function<std::vector<std::string>>(
             "--screenshot",
             [&o](const std::vector<std::string>& v) {
-                std::size_t used = 0;
-                double t = -1;
-                try {
-                    t = std::stod(v[0], &used);
-                } catch (const std::logic_error&) {
-                    used = 0;
+                // Each occurrence gives a pair; CLI11 hands over all of them at once.
+                for (std::size_t k = 0; k + 1 < v.size(); k += 2) {
+                    std::size_t used = 0;
+                    double t = -1;
+                    try {
+                        t = std::stod(v[k], &used);
+                    } catch (const std::logic_error&) {
+                        used = 0;
+                    }
+                    if (used != v[k].size() || !std::isfinite(t) || t < 0)
+                        throw CLI::ValidationError(
+                            "--screenshot", "'" + v[k] + "' is not a time in seconds (0 or more)");
+                    if (v[k + 1].empty())
+                        throw CLI::ValidationError("--screenshot", "no file name");
+                    o.screenshots.push_back({t, v[k + 1]});
                 }
-                if (used != v[0].size() || !std::isfinite(t) || t < 0)
-                    throw CLI::ValidationError(
-                        "--screenshot", "'" + v[0] + "' is not a time in seconds (0 or more)");
-                if (v[1].empty()) throw CLI::ValidationError("--screenshot", "no file name");
-                o.screenshot_at = t;
-                o.screenshot_file = v[1];
             },
-            "Save the first frame whose unscaled time is at least T seconds as FILE.png, and go on")
+            "Save the first frame whose unscaled time is at least T seconds as FILE.png, and go "
+            "on; may be given several times")
         ->expected(2)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
         ->type_name("T FILE.png");
     play->add_option_function<long>(
             "--frames", [&o](long n) { o.frames = n; }, "Quit after N frames")
@@ -206,7 +212,11 @@ int run_play(const PlayOptions& o) {
     std::string scene_seen;
     Ref<Object> scene_marker;
     bool scene_marker_set = false;
-    bool screenshot_done = !o.screenshot_at;
+    // The screenshots still to take, earliest first (one frame may take several).
+    std::vector<PlayOptions::Screenshot> shots = o.screenshots;
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const auto& a, const auto& b) { return a.at < b.at; });
+    std::size_t next_shot = 0;
     const double step = host.fixed_step();
     auto next_tick = SteadyClock::now();
     OverlayStats stats;
@@ -297,11 +307,12 @@ int run_play(const PlayOptions& o) {
         stats.widgets = painter.widgets_drawn();
         stats.figures = painter.figures_drawn();
         overlay.draw(host, stats);
-        if (!screenshot_done && host.clock().unscaled_time + 1e-9 >= *o.screenshot_at) {
-            screenshot_done = true;
+        while (next_shot < shots.size() &&
+               host.clock().unscaled_time + 1e-9 >= shots[next_shot].at) {
+            const auto& shot = shots[next_shot++];
             try {
-                write_png(o.screenshot_file, read_framebuffer(fw, fh));
-                std::cout << "screenshot " << o.screenshot_file.string() << " at "
+                write_png(shot.file, read_framebuffer(fw, fh));
+                std::cout << "screenshot " << shot.file.string() << " at "
                           << host.clock().unscaled_time << " s (" << fw << "x" << fh << ")\n";
             } catch (const std::exception& ex) {
                 std::cerr << "gravewick play: " << ex.what() << "\n";
@@ -323,9 +334,10 @@ int run_play(const PlayOptions& o) {
                 next_tick = now;  // far behind (a slow driver): do not try to catch up
         }
     }
-    if (!screenshot_done) {
-        std::cerr << "gravewick play: no screenshot: the run ended at "
-                  << host.clock().unscaled_time << " s, before " << *o.screenshot_at << " s\n";
+    for (std::size_t k = next_shot; k < shots.size(); ++k) {
+        std::cerr << "gravewick play: no screenshot " << shots[k].file.string()
+                  << ": the run ended at " << host.clock().unscaled_time << " s, before "
+                  << shots[k].at << " s\n";
         status = 1;
     }
     if (!clicks.empty() && status == 0)

@@ -35,9 +35,12 @@ struct PlayOptions {
     std::optional<std::filesystem::path> settings_file;
     uint64_t seed = 1;
     int width = 1280, height = 720;
-    std::optional<double> screenshot_at;  // unscaled seconds
-    std::filesystem::path screenshot_file;
-    std::optional<long> frames;  // quit after this many frames
+    struct Screenshot {
+        double at = 0;  // unscaled seconds
+        std::filesystem::path file;
+    };
+    std::vector<Screenshot> screenshots;  // in the order given
+    std::optional<long> frames;           // quit after this many frames
     std::vector<ScriptedClick> clicks;
     std::vector<ScriptedInput> inputs;  // in the order given
     bool echo_log = false;

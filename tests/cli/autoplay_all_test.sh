@@ -26,14 +26,14 @@ expected="${expected}death: free play|"
 [ "$(grep -c '^  .*Mother: \|^  .*Doughter: ' "$dir/out.txt")" -ge $((6 * chapters)) ] ||
     fail "fewer than 6 dialog lines a chapter were read"
 
-[ "$(key Is_GamePlayTutorial_Played)" = "Is_GamePlayTutorial_Played int 1" ] || fail "tutorial key"
-[ "$(key ClearedLevel)" = "ClearedLevel int 3" ] || fail "ClearedLevel: $(key ClearedLevel)"
+[ "$(key Is_GamePlayTutorial_Played)" = "1" ] || fail "tutorial key"
+[ "$(key ClearedLevel)" = "3" ] || fail "ClearedLevel: $(key ClearedLevel)"
 for i in 0 1 2; do key "levelStart$i" >/dev/null || fail "no stars for level $i"; done
 # The last chapter was won: the story starts over and the home screen offers a replay.
-[ "$(key StoryIndex)" = "StoryIndex int 0" ] || fail "StoryIndex: $(key StoryIndex)"
-[ "$(key StoryIndex_complete)" = "StoryIndex_complete int 1" ] || fail "StoryIndex_complete"
-starts=$(key StoryModePlayCount | sed -n 's/^StoryModePlayCount int //p')
+[ "$(key StoryIndex)" = "0" ] || fail "StoryIndex: $(key StoryIndex)"
+[ "$(key StoryIndex_complete)" = "1" ] || fail "StoryIndex_complete"
+starts=$(key StoryModePlayCount)
 [ -n "$starts" ] && [ "$starts" -ge "$chapters" ] ||
     fail "StoryModePlayCount: '$starts' for $chapters chapters"
-[ "$(key StoryMode)" = "StoryMode int 0" ] || fail "the home screen clears StoryMode"
+[ "$(key StoryMode)" = "0" ] || fail "the home screen clears StoryMode"
 echo "autoplay.all: passed ($chapters chapters)"

@@ -15,11 +15,11 @@ grep -q 'result      ok' "$dir/out.txt" || fail "no ok result"
 [ "$(grep -c ' win: level ' "$dir/out.txt")" = "3" ] || fail "three wins"
 grep -q 'scene GunSelection' "$dir/out.txt" || fail "the store was not visited"
 
-[ "$("$gw" --data-dir "$dir" prefs get ClearedLevel)" = "ClearedLevel int 3" ] || fail "ClearedLevel"
+[ "$("$gw" --data-dir "$dir" prefs get ClearedLevel)" = "3" ] || fail "ClearedLevel"
 for i in 0 1 2; do
     line=$("$gw" --data-dir "$dir" prefs get "levelStart$i") || fail "no stars for level $i"
     case "$line" in
-        "levelStart$i int 1" | "levelStart$i int 2" | "levelStart$i int 3") ;;
+        1 | 2 | 3) ;;
         *) fail "stars of level $i: $line" ;;
     esac
 done

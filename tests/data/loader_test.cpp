@@ -115,6 +115,8 @@ TEST(Loader, RejectsBadInputNamingFilePathAndName) {
         {R"([{"name": "A", "components": [{"type": "Holder", "onClick": [{"target": "/A", "op": "Fly"}]}]}])",
          "/objects/0/components/0/onClick/0/op", "unknown operation 'Fly'"},
         {R"([{"name": "A", "layer": 40}])", "/objects/0/layer", "0 to 31"},
+        {R"([{"name": "A", "layer": 4294967309}])", "/objects/0/layer", "0 to 31"},
+        {R"([{"name": "A", "layer": -1}])", "/objects/0/layer", "0 to 31"},
         {R"([{"name": "A", "colour": 1}])", "/objects/0/colour", "unknown member 'colour'"},
     };
     for (const Case& c : cases) {

@@ -82,7 +82,36 @@ TEST_F(SceneFilesTest, ASceneThatDoesNotLoadLeavesTheCurrentOneRunning) {
         {R"({"version": 1, "name": "Bad", "objects": [{"name": "X", "components": [{"type": "Marker", "value": {"include": "../secret.json"}}]}]})",
          "not a file of the assets folder"},
         {R"({"version": 1, "name": "Bad", "objects": [)", "not valid JSON"},
+        {R"({"version": "1", "name": "Bad", "objects": []})",
+         "scenes/Bad.json: at /version: unsupported version \"1\""},
+        {R"({"version": 1, "name": 7, "objects": []})", "scenes/Bad.json: at /name"},
+        {R"({"version": 1, "name": "Bad", "objects": {}})", "scenes/Bad.json: at /objects"},
+        {R"({"version": 1, "name": "Bad", "objects": [{"name": "X", "position": [1e309, 0, 0]}]})",
+         "scenes/Bad.json: at /: not valid JSON"},
+        {R"({"version": 1, "name": "Bad", "objects": [{"name": "X", "components": [{"type": "Marker", "value": {"include": "scenes/Bad.json"}}]}]})",
+         "includes form a cycle: scenes/Bad.json -> scenes/Bad.json"},
+        {R"({"version": 1, "name": "Bad", "objects": [{"name": "X", "components": [{"type": "Marker", "value": {"include": "data/ping.json"}}]}]})",
+         "includes form a cycle: data/ping.json -> data/pong.json -> data/ping.json"},
+        {R"({"version": 1, "name": "Bad", "objects": [{"name": "X", "components": [{"type": "Marker", "value": {"include": "data/chain0.json"}}]}]})",
+         "includes nest too deep"},
     };
+    // A link inside the assets folder that leads out of it is refused like "..".
+    std::ofstream(world.data_dir / "outside.json") << "1";
+    fs::create_symlink(world.data_dir / "outside.json", assets / "data" / "link.json");
+    write(
+        "scenes/Bad.json",
+        R"({"version": 1, "name": "Bad", "objects": [{"name": "X", "components": [{"type": "Marker", "value": {"include": "data/link.json"}}]}]})");
+    world.host.load_scene("Bad");
+    world.host.frame();
+    EXPECT_EQ(world.host.active_scene(), "Good");
+    EXPECT_NE(world.host.log().lines().back().text.find("not a file of the assets folder"),
+              std::string::npos);
+    write("data/ping.json", R"({"include": "data/pong.json"})");
+    write("data/pong.json", R"({"include": "data/ping.json"})");
+    for (int i = 0; i < 18; ++i)
+        write("data/chain" + std::to_string(i) + ".json",
+              R"({"include": "data/chain)" + std::to_string(i + 1) + R"(.json"})");
+    write("data/chain18.json", "4");
     for (const Case& c : cases) {
         write("scenes/Bad.json", c.text);
         world.host.log().clear();
@@ -98,6 +127,38 @@ TEST_F(SceneFilesTest, ASceneThatDoesNotLoadLeavesTheCurrentOneRunning) {
     world.host.frame();
     EXPECT_EQ(world.host.active_scene(), "Other");
     EXPECT_EQ(world.host.find_path("/A"), nullptr);
+}
+
+TEST_F(SceneFilesTest, NestingIsLimitedByIncludesNotByPlainValues) {
+    // Ten levels of plain objects and a chain of includes within the limit both load.
+    std::string deep = "5";
+    for (int i = 0; i < 10; ++i)
+        deep = R"({"a": )" + deep + "}";
+    write("data/deep.json", deep);
+    for (int i = 0; i < 15; ++i)
+        write("data/link" + std::to_string(i) + ".json",
+              R"({"include": "data/link)" + std::to_string(i + 1) + R"(.json"})");
+    write("data/link15.json", "6");
+    write("scenes/Other.json", R"({"version": 1, "name": "Other", "objects": [
+        {"name": "O", "components": [{"type": "Marker", "value": {"include": "data/link0.json"}}]}]})");
+    world.host.load_scene_now("Other");
+    EXPECT_EQ(world.get<Marker>("/O").value, 6);
+    EXPECT_EQ(
+        read_asset_json(assets, "data/deep.json")["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"]["a"],
+        5);
+    // The same file twice side by side is no cycle.
+    Json twice =
+        Json::parse(R"([{"include": "data/numbers.json"}, {"include": "data/numbers.json"}])");
+    expand_includes(twice, assets, "x");
+    EXPECT_EQ(twice[1][1]["value"], 2);
+    // Past a generous limit plain nesting is refused before anything walks it.
+    write("data/abyss.json", std::string(100000, '[') + std::string(100000, ']'));
+    try {
+        read_asset_json(assets, "data/abyss.json");
+        ADD_FAILURE() << "a 100,000-deep value loaded";
+    } catch (const LoadError& e) {
+        EXPECT_NE(std::string(e.what()).find("nest deeper than"), std::string::npos) << e.what();
+    }
 }
 
 TEST_F(SceneFilesTest, IncludesMergeMembersByIndex) {

@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <recastnavigation/DetourNavMesh.h>
+
+#include <cstddef>
+#include <cstring>
+#include <limits>
 
 #include <cmath>
 #include <fstream>
@@ -291,6 +296,22 @@ TEST(NavMeshCache, DamagedOrMismatchingFilesAreRebuiltAndRewritten) {
         return s;
     };
     const std::string junk_tile(4000, '\x11');
+    // A tile edited inside and summed again: the checksums hold, the indices do not.
+    auto tampered = [&](auto edit) {
+        std::string tile = good.substr(48);
+        dtMeshHeader h;
+        std::memcpy(&h, tile.data(), sizeof h);
+        auto a4 = [](std::size_t n) { return (n + 3) & ~std::size_t(3); };
+        const std::size_t verts = a4(sizeof(dtMeshHeader));
+        const std::size_t polys = verts + a4(12 * std::size_t(h.vertCount));
+        const std::size_t details = polys + a4(sizeof(dtPoly) * std::size_t(h.polyCount)) +
+                                    a4(sizeof(dtLink) * std::size_t(h.maxLinkCount));
+        edit(tile, h, polys, details);
+        return encode_nav_cache(key, NavTileData::copy_of(tile.data(), int(tile.size())));
+    };
+    auto poke = [](std::string& t, std::size_t at, const void* v, std::size_t n) {
+        std::memcpy(t.data() + at, v, n);
+    };
     struct Case {
         const char* what;
         std::string bytes;
@@ -307,6 +328,30 @@ TEST(NavMeshCache, DamagedOrMismatchingFilesAreRebuiltAndRewritten) {
         {"sound header, junk tile",
          encode_nav_cache(
              key, NavTileData::copy_of(junk_tile.data(), static_cast<int>(junk_tile.size()))),
+         "not a Detour tile"},
+        {"a polygon corner past the vertices",
+         tampered([&](std::string& t, const dtMeshHeader& h, std::size_t polys, std::size_t) {
+             const unsigned short v = static_cast<unsigned short>(h.vertCount + 100);
+             poke(t, polys + offsetof(dtPoly, verts), &v, sizeof v);
+         }),
+         "not a Detour tile"},
+        {"a neighbour past the polygons",
+         tampered([&](std::string& t, const dtMeshHeader& h, std::size_t polys, std::size_t) {
+             const unsigned short n = static_cast<unsigned short>(h.polyCount + 5);
+             poke(t, polys + offsetof(dtPoly, neis), &n, sizeof n);
+         }),
+         "not a Detour tile"},
+        {"a detail mesh past its triangles",
+         tampered([&](std::string& t, const dtMeshHeader& h, std::size_t, std::size_t details) {
+             const unsigned int base = static_cast<unsigned int>(h.detailTriCount);
+             poke(t, details + offsetof(dtPolyDetail, triBase), &base, sizeof base);
+         }),
+         "not a Detour tile"},
+        {"a vertex that is not a number",
+         tampered([&](std::string& t, const dtMeshHeader&, std::size_t, std::size_t) {
+             const float nan = std::numeric_limits<float>::quiet_NaN();
+             poke(t, (sizeof(dtMeshHeader) + 3) & ~std::size_t(3), &nan, sizeof nan);
+         }),
          "not a Detour tile"},
     };
     for (const Case& c : cases) {

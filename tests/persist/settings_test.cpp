@@ -105,6 +105,9 @@ TEST(Settings, WrongKindNamesKeyAndExpectedKind) {
         {"app = \"x\"", {"'app'", "must be a table", "found a string"}},
         {"[net.timeout_seconds]\nx = 1", {"'net.timeout_seconds'", "must be a number"}},
         {"[app.identifier.deeper]", {"'app.identifier'", "must be a string", "found a table"}},
+        {"[net]\ntimeout_seconds = -1", {"'net.timeout_seconds'", "above 0", "line 2"}},
+        {"[net]\ntimeout_seconds = 0.0", {"'net.timeout_seconds'", "above 0"}},
+        {"[net]\ntimeout_seconds = nan", {"'net.timeout_seconds'", "above 0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toml);

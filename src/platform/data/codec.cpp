@@ -35,6 +35,11 @@ const Handed* handed_over(const Json& j, ReadContext& cx) {
     return &(*cx.handles)[i.get<std::size_t>()];
 }
 
+Json handed_marker(const WriteContext& cx, Handed h) {
+    cx.refs->push_back(h);
+    return Json{{"$ref", cx.refs->size() - 1}};
+}
+
 Json float_json(float f) {
     if (!std::isfinite(f)) return nullptr;
     char buf[32];

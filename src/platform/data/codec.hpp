@@ -25,6 +25,8 @@ inline constexpr bool is_ref_v = is_ref<T>::value;
 const char* json_kind(const Json& j);
 // What a {"$ref": i} value names through cx.handles, or null when `j` is not one.
 const Handed* handed_over(const Json& j, ReadContext& cx);
+// Adds `h` to cx.refs and returns the {"$ref": i} that names it.
+Json handed_marker(const WriteContext& cx, Handed h);
 // Shortest decimal text that reads back as the same float (0.3f -> 0.3).
 Json float_json(float f);
 
@@ -151,8 +153,9 @@ struct Codec<Color> {
 template <>
 struct Codec<Ref<Object>> {
     static void read(const Json& j, Ref<Object>& v, ReadContext& cx);
-    static Json write(const Ref<Object>& v, const WriteContext&) {
+    static Json write(const Ref<Object>& v, const WriteContext& cx) {
         Object* o = v.get();
+        if (o && cx.refs) return handed_marker(cx, Handed{o, nullptr});
         return o ? Json(ref_path(o)) : Json(nullptr);
     }
     static void remap(Ref<Object>& v, const RemapContext& m) {
@@ -174,6 +177,7 @@ struct Codec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
     }
     static Json write(const Ref<T>& v, const WriteContext& cx) {
         T* c = v.get();
+        if (c && cx.refs) return handed_marker(cx, Handed{nullptr, c});
         return c ? Json(ref_path(c, cx.registry)) : Json(nullptr);
     }
     static void remap(Ref<T>& v, const RemapContext& m) {

@@ -131,10 +131,7 @@ Object& TemplateCache::get(const std::string& file) {
     for (auto& [key, value] : j.items())
         if (key != "version" && key != "object")
             throw LoadError(file, "/" + key, "unknown member '" + key + "' of a template file");
-    if (j.value("version", 0) != kSceneFormatVersion)
-        throw LoadError(file, "/version",
-                        "unsupported version (this build reads version " +
-                            std::to_string(kSceneFormatVersion) + ")");
+    check_format_version(j, file);
     if (!j.contains("object")) throw LoadError(file, "/object", "a template needs an object");
     Json list = Json::array({j["object"]});
     std::vector<Object*> made =

@@ -71,6 +71,10 @@ struct ReadContext {
 
 struct WriteContext {
     const TypeRegistry* registry = nullptr;
+    // When set, references write as {"$ref": i} naming refs[i] instead of their path, so a query
+    // can walk on through a reference held in a list or a record (and `set` can read the value
+    // back through ReadContext::handles without two objects of one name being mixed up).
+    std::vector<Handed>* refs = nullptr;
 };
 
 // Copies made by instantiate: original -> copy, for objects and components.

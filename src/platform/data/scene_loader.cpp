@@ -1,5 +1,6 @@
 #include "platform/data/scene_loader.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <sstream>
@@ -17,24 +18,76 @@ static bool safe_asset_name(const std::string& file) {
     return !file.empty();
 }
 
-Json read_asset_json(const fs::path& assets_dir, const std::string& file) {
-    if (!safe_asset_name(file)) throw LoadError(file, "", "not a file of the assets folder");
+// A link inside the assets folder may not lead out of it either.
+static bool stays_inside(const fs::path& assets_dir, const std::string& file) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(assets_dir, ec);
+    if (ec) return false;
+    const fs::path real = fs::weakly_canonical(assets_dir / file, ec);
+    if (ec) return false;
+    auto r = root.begin(), p = real.begin();
+    for (; r != root.end(); ++r, ++p)
+        if (p == real.end() || *r != *p) return false;
+    return true;
+}
+
+namespace {
+
+// Files being included, outermost first: a file already on the chain is a cycle.
+using IncludeChain = std::vector<std::string>;
+
+}  // namespace
+
+Json parse_asset_text(const std::string& text, const std::string& file) {
+    // The parser itself does not recurse, but everything that walks the value afterwards does.
+    bool too_deep = false;
+    Json j;
+    try {
+        j = Json::parse(text, [&](int depth, Json::parse_event_t, Json&) {
+            if (depth > kMaxJsonNesting) too_deep = true;
+            return !too_deep;
+        });
+    } catch (const Json::exception& e) {
+        throw LoadError(file, "", std::string("not valid JSON: ") + e.what());
+    }
+    if (too_deep)
+        throw LoadError(file, "",
+                        "values nest deeper than " + std::to_string(kMaxJsonNesting) + " levels");
+    return j;
+}
+
+namespace {
+
+void expand_in(Json& j, const fs::path& assets_dir, const std::string& file, IncludeChain& chain);
+
+Json read_in(const fs::path& assets_dir, const std::string& file, IncludeChain& chain) {
+    if (!safe_asset_name(file) || !stays_inside(assets_dir, file))
+        throw LoadError(file, "", "not a file of the assets folder");
+    if (std::find(chain.begin(), chain.end(), file) != chain.end()) {
+        std::string cycle;
+        for (auto it = std::find(chain.begin(), chain.end(), file); it != chain.end(); ++it)
+            cycle += *it + " -> ";
+        throw LoadError(file, "", "includes form a cycle: " + cycle + file);
+    }
+    if (chain.size() > static_cast<std::size_t>(kMaxIncludeDepth))  // the first is no include
+        throw LoadError(
+            file, "",
+            "includes nest too deep (more than " + std::to_string(kMaxIncludeDepth) + " files)");
     std::ifstream in(assets_dir / file, std::ios::binary);
     if (!in) throw LoadError(file, "", "cannot open " + (assets_dir / file).string());
     std::stringstream ss;
     ss << in.rdbuf();
-    Json j;
-    try {
-        j = Json::parse(ss.str());
-    } catch (const Json::parse_error& e) {
-        throw LoadError(file, "", std::string("not valid JSON: ") + e.what());
-    }
-    expand_includes(j, assets_dir, file);
+    Json j = parse_asset_text(ss.str(), file);
+    chain.push_back(file);
+    struct Pop {
+        IncludeChain& c;
+        ~Pop() { c.pop_back(); }
+    } pop{chain};
+    expand_in(j, assets_dir, file, chain);
     return j;
 }
 
-void expand_includes(Json& j, const fs::path& assets_dir, const std::string& file, int depth) {
-    if (depth > 16) throw LoadError(file, "", "includes nest too deep");
+void expand_in(Json& j, const fs::path& assets_dir, const std::string& file, IncludeChain& chain) {
     if (j.is_object() && j.contains("include")) {
         for (auto& [key, value] : j.items())
             if (key != "include" && key != "with")
@@ -43,7 +96,7 @@ void expand_includes(Json& j, const fs::path& assets_dir, const std::string& fil
         Json with = j.value("with", Json::object());
         if (!with.is_object()) throw LoadError(file, "", "with must be an object");
         std::string inc = j["include"].get<std::string>();
-        Json content = read_asset_json(assets_dir, inc);
+        Json content = read_in(assets_dir, inc, chain);
         for (auto& [key, patch] : with.items()) {
             Json* target = nullptr;
             if (content.is_array()) {
@@ -68,10 +121,31 @@ void expand_includes(Json& j, const fs::path& assets_dir, const std::string& fil
     }
     if (j.is_object())
         for (auto& [key, value] : j.items())
-            expand_includes(value, assets_dir, file, depth + 1);
+            expand_in(value, assets_dir, file, chain);
     else if (j.is_array())
         for (auto& value : j)
-            expand_includes(value, assets_dir, file, depth + 1);
+            expand_in(value, assets_dir, file, chain);
+}
+
+}  // namespace
+
+Json read_asset_json(const fs::path& assets_dir, const std::string& file) {
+    IncludeChain chain;
+    return read_in(assets_dir, file, chain);
+}
+
+void expand_includes(Json& j, const fs::path& assets_dir, const std::string& file) {
+    IncludeChain chain{file};
+    expand_in(j, assets_dir, file, chain);
+}
+
+void check_format_version(const Json& j, const std::string& file) {
+    const Json* v = j.contains("version") ? &j["version"] : nullptr;
+    if (!v || !v->is_number_integer() || v->get<long long>() != kSceneFormatVersion)
+        throw LoadError(file, "/version",
+                        "unsupported version " + (v ? v->dump() : std::string("(none)")) +
+                            " (this build reads version " + std::to_string(kSceneFormatVersion) +
+                            ")");
 }
 
 namespace {
@@ -127,9 +201,10 @@ struct Builder {
         }
         if (j.contains("layer")) {
             const Json& l = j["layer"];
-            if (!l.is_number_integer() || l.get<int>() < 0 || l.get<int>() > 31)
+            // Read wide: 4294967309 must not wrap to a valid layer.
+            if (!l.is_number_integer() || l.get<long long>() < 0 || l.get<long long>() > 31)
                 fail(path + "/layer", "a layer is an integer from 0 to 31");
-            o.set_layer(l.get<int>());
+            o.set_layer(static_cast<int>(l.get<long long>()));
         }
     }
 
@@ -291,19 +366,20 @@ std::unique_ptr<PreparedScene> SceneFiles::prepare(const std::string& name, std:
         for (auto& [key, value] : j.items())
             if (key != "version" && key != "name" && key != "objects")
                 throw LoadError(file, "/" + key, "unknown member '" + key + "' of a scene file");
-        if (j.value("version", 0) != kSceneFormatVersion)
-            throw LoadError(file, "/version",
-                            "unsupported version (this build reads version " +
-                                std::to_string(kSceneFormatVersion) + ")");
-        if (j.value("name", std::string()) != name)
+        check_format_version(j, file);
+        if (!j.contains("name") || !j["name"].is_string() || j["name"].get<std::string>() != name)
             throw LoadError(file, "/name", "the scene file names another scene");
         auto p = std::make_unique<Prepared>();
         p->files = this;
         p->file = file;
         p->objects = j.value("objects", Json::array());
+        if (!p->objects.is_array()) throw LoadError(file, "/objects", "expected a list of objects");
         return p;
     } catch (const LoadError& e) {
         error = e.what();
+        return nullptr;
+    } catch (const Json::exception& e) {
+        error = file + ": " + e.what();
         return nullptr;
     }
 }

@@ -13,13 +13,22 @@
 namespace gw {
 
 inline constexpr int kSceneFormatVersion = 1;
+// Files included inside one another, at most; a file including itself, directly or through
+// others, is refused as a cycle whatever the depth.
+inline constexpr int kMaxIncludeDepth = 16;
+// Nesting of plain JSON values in a scene, template or data file, at most.
+inline constexpr int kMaxJsonNesting = 512;
 
+// Parses the text of `file` (scene, template or data), refusing nesting past kMaxJsonNesting.
+// Throws LoadError naming the file. Includes are not expanded.
+Json parse_asset_text(const std::string& text, const std::string& file);
 // Reads a JSON file of the assets folder, with {"include": FILE, "with": {...}} expanded.
 // Throws LoadError naming the file for a missing file or a syntax error.
 Json read_asset_json(const std::filesystem::path& assets_dir, const std::string& file);
-// Expands includes inside `j` (files relative to the assets folder).
-void expand_includes(Json& j, const std::filesystem::path& assets_dir, const std::string& file,
-                     int depth = 0);
+// Expands includes inside `j`, a value read from `file` (files relative to the assets folder).
+void expand_includes(Json& j, const std::filesystem::path& assets_dir, const std::string& file);
+// Throws LoadError at "/version" unless `j` carries the integer format version this build reads.
+void check_format_version(const Json& j, const std::string& file);
 
 // Builds the objects described by `objects` (a JSON list) under `parent` (roots when null), not
 // awake. `prototype` builds template prototypes. Returns the roots made. Throws LoadError; the

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace gw {
 
@@ -153,6 +154,23 @@ static std::size_t align4(std::size_t n) {
     return (n + 3) & ~std::size_t(3);
 }
 
+namespace {
+
+// Reads section `n` items of T at `at`, copying (the bytes need not be aligned for T).
+template <class T>
+std::vector<T> section(const unsigned char* data, std::size_t& at, int n) {
+    std::vector<T> v(static_cast<std::size_t>(n));
+    if (n > 0) std::memcpy(v.data(), data + at, sizeof(T) * v.size());
+    at += align4(sizeof(T) * v.size());
+    return v;
+}
+
+bool finite3(const float* v) {
+    return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+}  // namespace
+
 bool is_detour_tile(const unsigned char* data, std::size_t size) {
     if (size < sizeof(dtMeshHeader)) return false;
     dtMeshHeader h;
@@ -172,7 +190,56 @@ bool is_detour_tile(const unsigned char* data, std::size_t size) {
                            align4(4 * std::size_t(h.detailTriCount)) +
                            align4(sizeof(dtBVNode) * std::size_t(h.bvNodeCount)) +
                            align4(sizeof(dtOffMeshConnection) * std::size_t(h.offMeshConCount));
-    return expected == size && h.polyCount > 0 && h.detailMeshCount == h.polyCount;
+    if (expected != size || h.polyCount <= 0 || h.detailMeshCount != h.polyCount) return false;
+    if (h.offMeshBase < 0 || h.offMeshBase + h.offMeshConCount != h.polyCount) return false;
+    if (!finite3(h.bmin) || !finite3(h.bmax) || !std::isfinite(h.bvQuantFactor)) return false;
+
+    // Checksums only show the bytes are the ones written; Detour trusts every index inside a
+    // tile, so a file that was edited and re-summed must not reach it. Check each one.
+    std::size_t at = align4(sizeof(dtMeshHeader));
+    const auto verts = section<float>(data, at, 3 * h.vertCount);
+    const auto polys = section<dtPoly>(data, at, h.polyCount);
+    at += align4(sizeof(dtLink) * std::size_t(h.maxLinkCount));  // rebuilt by addTile
+    const auto details = section<dtPolyDetail>(data, at, h.detailMeshCount);
+    const auto dverts = section<float>(data, at, 3 * h.detailVertCount);
+    const auto dtris = section<unsigned char>(data, at, 4 * h.detailTriCount);
+    const auto nodes = section<dtBVNode>(data, at, h.bvNodeCount);
+    const auto cons = section<dtOffMeshConnection>(data, at, h.offMeshConCount);
+    for (float f : verts)
+        if (!std::isfinite(f)) return false;
+    for (float f : dverts)
+        if (!std::isfinite(f)) return false;
+    for (std::size_t i = 0; i < polys.size(); ++i) {
+        const dtPoly& p = polys[i];
+        const bool off_mesh = p.getType() == DT_POLYTYPE_OFFMESH_CONNECTION;
+        if (off_mesh != (static_cast<int>(i) >= h.offMeshBase)) return false;
+        if (off_mesh ? p.vertCount != 2 : (p.vertCount < 3 || p.vertCount > DT_VERTS_PER_POLYGON))
+            return false;
+        for (int k = 0; k < p.vertCount; ++k) {
+            if (p.verts[k] >= h.vertCount) return false;
+            const unsigned short nei = p.neis[k];
+            if (nei != 0 && !(nei & DT_EXT_LINK) && nei - 1 >= h.polyCount) return false;
+        }
+        const dtPolyDetail& d = details[i];
+        if (int(d.vertBase) + d.vertCount > h.detailVertCount ||
+            int(d.triBase) + d.triCount > h.detailTriCount)
+            return false;
+        for (int t = 0; t < d.triCount; ++t)
+            for (int k = 0; k < 3; ++k)
+                if (dtris[4 * (d.triBase + std::size_t(t)) + std::size_t(k)] >=
+                    p.vertCount + d.vertCount)
+                    return false;
+    }
+    for (std::size_t n = 0; n < nodes.size(); ++n) {
+        const int i = nodes[n].i;
+        if (i >= 0 ? i >= h.polyCount : n + std::size_t(-static_cast<long long>(i)) > nodes.size())
+            return false;
+    }
+    for (const dtOffMeshConnection& c : cons)
+        if (c.poly >= h.polyCount || !finite3(c.pos) || !finite3(c.pos + 3) ||
+            !std::isfinite(c.rad))
+            return false;
+    return true;
 }
 
 namespace {

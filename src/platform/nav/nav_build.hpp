@@ -100,7 +100,9 @@ class NavTileData {
 };
 
 // True when `data` is laid out as a Detour tile of this library version: header magic and
-// version, counts that add up to exactly `size` bytes. Never reads past `size`.
+// version, counts that add up to exactly `size` bytes, and every index inside (polygon corners
+// and neighbours, detail meshes and triangles, tree nodes) in range, every coordinate finite.
+// Never reads past `size`.
 bool is_detour_tile(const unsigned char* data, std::size_t size);
 
 // Builds the single-tile mesh of `geometry`. Empty with `error` set when nothing walkable is

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <system_error>
 
@@ -56,7 +57,11 @@ int write_all(int fd, std::string_view bytes) {
         }
         done += static_cast<std::size_t>(n);
     }
-    return inject ? EIO : 0;
+    return inject ? g_faults.error : 0;
+}
+
+void crash_if(WriteFaults::Crash at) {
+    if (g_faults.crash_at == at) ::raise(SIGKILL);
 }
 
 bool is_temp_suffix_char(char c) {
@@ -105,15 +110,18 @@ void write_file_atomic(const std::filesystem::path& file, std::string_view bytes
     };
 
     if (int err = write_all(fd.get(), bytes)) fail("cannot write temp file", err);
+    crash_if(WriteFaults::Crash::AfterTempWrite);
     // Without this the rename can reach the disk before the data, and a power loss would
     // leave an empty or truncated target.
     if (::fsync(fd.get()) != 0) fail("cannot sync temp file", errno);
     if (int err = fd.close_now()) fail("cannot close temp file", err);
 
-    if (g_faults.fail_rename) fail("cannot rename temp file over target", EIO);
+    crash_if(WriteFaults::Crash::BeforeRename);
+    if (g_faults.fail_rename) fail("cannot rename temp file over target", g_faults.error);
     if (::rename(temp.c_str(), file.c_str()) != 0)
         fail("cannot rename temp file over target", errno);
 
+    crash_if(WriteFaults::Crash::BeforeFolderSync);
     // The rename itself is only durable once the folder entry is synced.
     Fd dir_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir_fd.get() < 0) throw FileError(file, "replaced, but cannot open folder to sync", errno);

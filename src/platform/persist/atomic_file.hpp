@@ -3,6 +3,7 @@
 // process dies or the machine loses power half-way.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -54,10 +55,16 @@ bool is_atomic_temp_name(std::string_view filename);
 // show that an interrupted write keeps the old file. The fault stays set until replaced;
 // set WriteFaults{} to switch it off. Per thread, so parallel tests do not see each other's.
 struct WriteFaults {
-    // Fail with EIO once this many bytes of the temp file are written.
+    // Fail with `error` once this many bytes of the temp file are written.
     std::size_t fail_after_bytes = SIZE_MAX;
-    // Fail the rename over the target with EIO, after the temp file is complete and synced.
+    // Fail the rename over the target with `error`, after the temp file is complete and synced.
     bool fail_rename = false;
+    // The errno an injected failure reports (ENOSPC for a full disk, EROFS, ...).
+    int error = EIO;
+    // The process kills itself (SIGKILL) at this point of the next write: the crash harness
+    // shows a write cut short there leaves the old file or the new one, nothing else.
+    enum class Crash { Never, AfterTempWrite, BeforeRename, BeforeFolderSync };
+    Crash crash_at = Crash::Never;
 };
 void set_write_faults_for_testing(const WriteFaults& faults);
 

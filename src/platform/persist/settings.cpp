@@ -1,6 +1,7 @@
 // Settings: built-in defaults as TOML text, strict merging of TOML and JSON sources over them.
 #include "platform/persist/settings.hpp"
 
+#include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -52,6 +53,15 @@ field_of_view = 60.0
 using Value = std::variant<std::string, double, int64_t, bool>;
 using Values = std::map<std::string, Value, std::less<>>;
 
+// Number settings that only make sense above 0, with what they are.
+struct PositiveNumber {
+    std::string_view key;
+    std::string_view what;
+};
+constexpr PositiveNumber kPositiveNumbers[] = {
+    {"net.timeout_seconds", "a number of seconds above 0"},
+};
+
 // Indexed like Value's alternatives.
 constexpr const char* kKindNames[] = {"a string", "a number", "an integer", "a boolean"};
 
@@ -80,6 +90,14 @@ class Merger {
     void set(const std::string& key, Value value, std::string_view where) const {
         auto it = key_of_setting(key);
         if (it == out_.end()) reject(key, kKindNames[value.index()], where);
+        if (std::holds_alternative<int64_t>(value) && std::holds_alternative<double>(it->second))
+            value = static_cast<double>(std::get<int64_t>(value));
+        if (const double* d = std::get_if<double>(&value))
+            for (const PositiveNumber& p : kPositiveNumbers)
+                if (p.key == key && !(std::isfinite(*d) && *d > 0))
+                    throw SettingsError(std::string(origin_) + ": setting '" + key + "' must be " +
+                                        std::string(p.what) + ", found " + std::to_string(*d) +
+                                        std::string(where));
         if (it->second.index() == value.index()) {
             it->second = std::move(value);
         } else if (std::holds_alternative<double>(it->second) &&

@@ -1,0 +1,62 @@
+// Navigation mesh cache files on arbitrary bytes: whatever read_nav_cache accepts must be safe
+// to hand to Detour and to query, as the nav service does at scene load.
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/nav/nav_cache.hpp"
+
+namespace {
+
+const std::filesystem::path& scratch() {
+    static const std::filesystem::path p =
+        std::filesystem::temp_directory_path() / ("gw-fuzz-nav-" + std::to_string(getpid()));
+    return p;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    { std::ofstream(scratch(), std::ios::binary | std::ios::trunc) << bytes; }
+    // The key sits at bytes 16..23; take the file's own so the content checks are reached.
+    uint64_t key = 0;
+    for (int i = 0; i < 8 && 16 + static_cast<size_t>(i) < size; ++i)
+        key |= uint64_t(data[16 + i]) << (8 * i);
+    gw::NavTileData tile;
+    std::string why;
+    if (gw::read_nav_cache(scratch(), key, tile, why) != gw::NavCacheRead::Hit) return 0;
+    dtNavMesh* mesh = dtAllocNavMesh();
+    const int tile_size = tile.size();
+    if (dtStatusSucceed(mesh->init(tile.release(), tile_size, DT_TILE_FREE_DATA))) {
+        dtNavMeshQuery* q = dtAllocNavMeshQuery();
+        if (dtStatusSucceed(q->init(mesh, 256))) {
+            const dtMeshTile* t = static_cast<const dtNavMesh*>(mesh)->getTile(0);
+            dtQueryFilter filter;
+            const float ext[3] = {50, 50, 50};
+            float centre[3] = {0, 0, 0};
+            if (t && t->header)
+                for (int k = 0; k < 3; ++k)
+                    centre[k] = 0.5f * (t->header->bmin[k] + t->header->bmax[k]);
+            dtPolyRef ref = 0;
+            float nearest[3];
+            q->findNearestPoly(centre, ext, &filter, &ref, nearest);
+            if (ref) {
+                float h = 0;
+                q->getPolyHeight(ref, nearest, &h);
+                dtPolyRef path[32];
+                int n = 0;
+                q->findPath(ref, ref, centre, nearest, &filter, path, &n, 32);
+            }
+        }
+        dtFreeNavMeshQuery(q);
+    }
+    dtFreeNavMesh(mesh);
+    return 0;
+}
