@@ -287,6 +287,7 @@ void CameraControl::first_person(float dt, double now) {
         look.originalRotation = Quat::identity();
         look.thirdPerson = false;
         look.idleOrbit = false;
+        // The body too: an idle orbit left it facing its old way, and the walk follows the body.
         look.apply();
         if (GunSway* sway = GunSwayComponent.get()) {
             sway->set_enabled(true);
