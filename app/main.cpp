@@ -1,12 +1,18 @@
 // gravewick: the game's command line. Runs scripted playthroughs and inspects stored state.
 #include <CLI/CLI.hpp>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "autoplay.hpp"
 #include "bench_arena.hpp"
 #include "doctor.hpp"
 #include "game_app.hpp"
+#include "platform/data/scene_loader.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
 #include "platform/persist/progress_store.hpp"
@@ -24,6 +30,22 @@ namespace fs = std::filesystem;
 using namespace gw;
 
 namespace {
+
+bool valid_utf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const int n = c < 0x80           ? 1
+                      : (c >> 5) == 0x6  ? 2
+                      : (c >> 4) == 0xe  ? 3
+                      : (c >> 3) == 0x1e ? 4
+                                         : 0;
+        if (n == 0 || i + n > s.size() || (n == 2 && c < 0xc2)) return false;
+        for (int k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 0x2) return false;
+        i += static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 // `get` prints the bare value (for scripts: v=$(gravewick prefs get KEY)), `list` and `set` one
 // "KEY type value" line an entry; with --json, the typed form a scenario report uses:
@@ -59,23 +81,38 @@ int prefs_command(const fs::path& data_dir, const std::string& action, const std
         std::cout << (json ? typed(*e) : bare(*e)).dump() << "\n";
         return 0;
     }
-    // set
-    try {
-        std::size_t used = 0;
-        if (as_float) {
-            float f = std::stof(value, &used);
-            if (used != value.size()) throw std::invalid_argument(value);
-            store.set_float(key, f);
-        } else {
-            long long n = std::stoll(value, &used);
-            if (used != value.size() || n < INT32_MIN || n > INT32_MAX)
-                throw std::invalid_argument(value);
-            store.set_int(key, static_cast<int32_t>(n));
-        }
-    } catch (const std::logic_error&) {
-        std::cerr << "'" << value << "' is not " << (as_float ? "a number" : "a 32-bit integer")
-                  << " (use --float for a float entry)\n";
+    // set: the key as text a reader can show, the value exactly a number (no spaces around it)
+    if (key.empty() || !valid_utf8(key)) {
+        std::cerr << "a key is a non-empty UTF-8 text\n";
         return 2;
+    }
+    const char* first = value.data();
+    const char* last = value.data() + value.size();
+    if (as_float) {
+        double d = 0;
+        auto [end, ec] = std::from_chars(first, last, d);
+        if (ec == std::errc::result_out_of_range) {
+            std::cerr << "'" << value << "' is out of the range of a float entry\n";
+            return 2;
+        }
+        if (ec != std::errc() || end != last || !std::isfinite(d)) {
+            std::cerr << "'" << value << "' is not a finite number\n";
+            return 2;
+        }
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            std::cerr << "'" << value << "' is out of the range of a float entry\n";
+            return 2;
+        }
+        store.set_float(key, static_cast<float>(d));  // tiny values round to 0, as a float does
+    } else {
+        int32_t n = 0;
+        auto [end, ec] = std::from_chars(first, last, n);
+        if (ec != std::errc() || end != last) {
+            std::cerr << "'" << value
+                      << "' is not a 32-bit integer (use --float for a float entry)\n";
+            return 2;
+        }
+        store.set_int(key, n);
     }
     print(*store.find(key));
     return 0;
@@ -87,12 +124,31 @@ int save_show(const fs::path& data_dir) {
         std::cout << "no save file in " << data_dir.string() << "\n";
         return 0;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        std::cerr << "gunsData.data is not valid JSON:\n" << *text << "\n";
+    try {
+        std::cout << parse_asset_text(*text, "gunsData.data").dump(2) << "\n";
+    } catch (const LoadError& e) {
+        // Where it fails and a little around it, not the whole file.
+        std::cerr << e.what() << "\n";
+        const std::string what = e.what();
+        unsigned long line = 0, column = 0;
+        const std::size_t at = what.find("at line ");
+        if (at != std::string::npos &&
+            std::sscanf(what.c_str() + at, "at line %lu, column %lu", &line, &column) == 2) {
+            std::size_t byte = 0;
+            for (unsigned long l = 1; l < line && byte != std::string::npos; ++l)
+                byte = text->find('\n', byte) == std::string::npos ? std::string::npos
+                                                                   : text->find('\n', byte) + 1;
+            if (byte != std::string::npos) byte += column > 0 ? column - 1 : 0;
+            if (byte != std::string::npos && byte <= text->size()) {
+                const std::size_t from = byte > 40 ? byte - 40 : 0;
+                std::string excerpt = text->substr(from, 80);
+                for (char& c : excerpt)
+                    if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+                std::cerr << "near: " << excerpt << "\n";
+            }
+        }
         return 1;
     }
-    std::cout << j.dump(2) << "\n";
     return 0;
 }
 
@@ -103,7 +159,12 @@ int main(int argc, char** argv) {
     cli.set_version_flag("--version", std::string("gravewick ") + GW_VERSION);
     cli.require_subcommand(1);
     std::string data_dir_opt, settings_opt, assets_opt;
-    cli.add_option("--data-dir", data_dir_opt, "Data folder (default: $XDG_DATA_HOME/gravewick)");
+    // An empty folder name would mean "the default" here and "a temporary folder" elsewhere.
+    const CLI::Validator not_empty(
+        [](std::string& v) { return v.empty() ? std::string("must not be empty") : std::string(); },
+        "DIR");
+    cli.add_option("--data-dir", data_dir_opt, "Data folder (default: $XDG_DATA_HOME/gravewick)")
+        ->check(not_empty);
     cli.add_option("--settings", settings_opt, "Settings file (TOML)")->check(CLI::ExistingFile);
     cli.add_option("--assets", assets_opt, "Assets folder (default: the build's)")
         ->check(CLI::ExistingDirectory);
@@ -131,8 +192,9 @@ int main(int argc, char** argv) {
     std::string scenario_file, report_file, scenario_data;
     scenario->add_option("FILE", scenario_file, "Scenario file (JSON)")->required();
     scenario->add_option("--report", report_file, "Write the report here (default: stdout)");
-    scenario->add_option("--data-dir", scenario_data,
-                         "Data folder (default: a fresh temporary one)");
+    scenario
+        ->add_option("--data-dir", scenario_data, "Data folder (default: a fresh temporary one)")
+        ->check(not_empty);
     scenario->add_flag("--quiet", so.quiet, "Do not echo the engine log");
 
     auto* autoplay = cli.add_subcommand("autoplay", "A bot plays the game through its screens");
@@ -153,8 +215,9 @@ int main(int argc, char** argv) {
     auto* minutes_opt =
         autoplay->add_option("--minutes", minutes, "Stop after this many minutes of game time");
     autoplay->add_flag("--invulnerable", ao.invulnerable, "The player takes no damage (soaks)");
-    autoplay->add_option("--data-dir", autoplay_data,
-                         "Data folder (default: a fresh temporary one)");
+    autoplay
+        ->add_option("--data-dir", autoplay_data, "Data folder (default: a fresh temporary one)")
+        ->check(not_empty);
     autoplay->add_flag("--log", ao.echo_log, "Echo the engine log to standard error");
 
     auto* bench = cli.add_subcommand("bench", "Benchmarks on the real game");

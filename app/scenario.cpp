@@ -1,5 +1,7 @@
 #include "scenario.hpp"
 
+#include "platform/data/scene_loader.hpp"
+
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -500,7 +502,8 @@ void Run::fail(std::size_t step, const std::string& query, const std::string& op
     failures_.push_back(f);
     if (!options_.quiet)
         std::cerr << "scenario: step " << step << " failed: " << query << " " << op << " "
-                  << want.dump() << ", got " << got.dump()
+                  << want.dump(-1, ' ', false, Json::error_handler_t::replace) << ", got "
+                  << got.dump(-1, ' ', false, Json::error_handler_t::replace)
                   << (message.empty() ? "" : " (" + message + ")") << "\n";
 }
 
@@ -854,8 +857,12 @@ int Run::go() {
     nlohmann::ordered_json ordered;
     for (const char* k :
          {"ok", "failures", "scene", "frames", "time", "prefs", "save", "log", "notes", "queries"})
-        ordered[k] = nlohmann::ordered_json::parse(r[k].dump());
-    std::string text = ordered.dump(2) + "\n";
+        ordered[k] = nlohmann::ordered_json::parse(
+            r[k].dump(-1, ' ', false, Json::error_handler_t::replace));
+    // Names, keys and files the game read may hold bytes that are not UTF-8: they are shown as
+    // U+FFFD, and the report is always written.
+    std::string text =
+        ordered.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
     if (options_.report) {
         try {
             persist::write_file_atomic(*options_.report, text);
@@ -872,6 +879,11 @@ int Run::go() {
 }  // namespace
 
 int run_scenario(const ScenarioOptions& options) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(options.file, ec)) {
+        std::cerr << options.file.string() << ": is a folder, not a scenario file\n";
+        return 2;
+    }
     std::ifstream in(options.file, std::ios::binary);
     if (!in) {
         std::cerr << options.file.string() << ": cannot open\n";
@@ -879,13 +891,12 @@ int run_scenario(const ScenarioOptions& options) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    Json doc = Json::parse(ss.str(), nullptr, false);
-    if (doc.is_discarded()) {
-        try {
-            Json again = Json::parse(ss.str());
-        } catch (const Json::parse_error& e) {
-            std::cerr << options.file.string() << ": not valid JSON: " << e.what() << "\n";
-        }
+    // Limited nesting: everything after the parse walks values recursively.
+    Json doc;
+    try {
+        doc = parse_asset_text(ss.str(), options.file.string());
+    } catch (const LoadError& e) {
+        std::cerr << e.what() << "\n";
         return 2;
     }
     Run run(options, std::move(doc));
