@@ -15,6 +15,7 @@
 #include "platform/nav/nav_mesh_service.hpp"
 //
 #include "game_app.hpp"
+#include "golden.hpp"
 #include "level/damage_hooks.hpp"
 #include "level/level_manager.hpp"
 #include "level/mutent.hpp"
@@ -313,12 +314,23 @@ int run_bench_arena(const BenchArenaOptions& options) {
                  "player's position every frame (the file re-targets every 0.5 s); the "
                  "navigation service stretches the end of the current path for such small "
                  "moves instead of searching again.\n";
+    const bool recording = options.golden_hash || options.validate_hash || options.golden_trace;
+    GoldenRecorder recorder(options.golden_trace.has_value());
+    // The record takes the place of the results on standard output.
+    std::ostream& results = options.golden_hash ? std::cerr : std::cout;
     for (int n : counts) {
         try {
             ArenaGame game(in, n, options.assets_dir, options.seed);
             NavMeshService& nav = game.host().service<NavMeshService>();
-            for (int f = 0; f < options.warmup; ++f)
+            // Between measured frames: the record costs no measured time.
+            auto observe = [&] {
+                if (recording) recorder.after_frame(game.host(), game.frames_run());
+            };
+            if (recording) recorder.begin("N=" + std::to_string(n), game.data_dir());
+            for (int f = 0; f < options.warmup; ++f) {
                 game.frame();
+                observe();
+            }
             const uint64_t searches = nav.path_searches(), adjusts = nav.path_adjusts();
             const std::size_t hits = game.total_hits();
             std::vector<double> us;
@@ -328,13 +340,14 @@ int run_bench_arena(const BenchArenaOptions& options) {
                 const double t0 = thread_cpu_us();
                 game.frame();
                 us.push_back(thread_cpu_us() - t0);
+                observe();
                 chasing = std::max(chasing, game.chasing());
                 attacking = std::max(attacking, game.attacking());
             }
             char line[128];
             std::snprintf(line, sizeof line, "RESULT gravewick N=%d median_us=%.1f p95_us=%.1f", n,
                           percentile(us, 0.5), percentile(us, 0.95));
-            std::cout << line << std::endl;
+            results << line << std::endl;
             const double frames = options.frames;
             std::cerr << "  N=" << n << ": at most " << chasing << " chasing and " << attacking
                       << " in attack range; per frame "
@@ -348,6 +361,17 @@ int run_bench_arena(const BenchArenaOptions& options) {
             return 2;
         }
     }
+    if (options.golden_trace) {
+        std::ofstream trace(*options.golden_trace);
+        write_golden_trace(trace, recorder.checkpoints());
+        if (!trace) {
+            std::cerr << "bench arena: cannot write " << options.golden_trace->string() << "\n";
+            return 2;
+        }
+    }
+    if (options.golden_hash) write_golden_record(std::cout, recorder.checkpoints());
+    if (options.validate_hash)
+        return check_golden(*options.validate_hash, recorder.checkpoints(), std::cout, true);
     return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,6 +34,11 @@ struct BenchArenaOptions {
     std::filesystem::path assets_dir;  // the game's assets folder
     std::filesystem::path arena_file;  // empty: assets_dir / "bench/arena.json"
     uint64_t seed = 1;
+    // Record what the workload does (as the golden record of autoplay does): print the record
+    // instead of the results (which go to standard error then), or compare it with a pinned one.
+    bool golden_hash = false;
+    std::optional<std::filesystem::path> validate_hash;
+    std::optional<std::filesystem::path> golden_trace;  // what the record saw, written here
 };
 
 // Runs every count and prints its RESULT line to standard output (the workload and the one
@@ -85,6 +91,7 @@ class ArenaGame {
     void frame();
 
     Host& host();
+    const std::filesystem::path& data_dir() const { return data_dir_; }
     int frames_run() const { return frame_; }
     // Hits of the last frame's ray, nearest first.
     std::span<const RaycastHit> last_hits() const { return {hits_, hit_count_}; }

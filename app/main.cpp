@@ -5,13 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <limits>
 
-#include "autoplay.hpp"
+#include "autoplay/autoplay.hpp"
 #include "bench_arena.hpp"
 #include "doctor.hpp"
 #include "game_app.hpp"
+#include "golden.hpp"
 #include "platform/data/scene_loader.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
@@ -152,6 +154,30 @@ int save_show(const fs::path& data_dir) {
     return 0;
 }
 
+// The golden run: prints its record, writes its trace, or plays it twice and compares.
+int golden_autoplay_command(const AutoplayOptions& o, bool print, std::optional<fs::path> check,
+                            const std::string& trace_file) {
+    const bool keep_text = !trace_file.empty() || check;
+    const auto record = record_golden_autoplay(o, keep_text);
+    if (!trace_file.empty()) {
+        std::ofstream trace(trace_file);
+        write_golden_trace(trace, record);
+        if (!trace) {
+            std::cerr << "autoplay: cannot write " << trace_file << "\n";
+            return 2;
+        }
+    }
+    if (print) write_golden_record(std::cout, record);
+    if (!check) return 0;
+    // The same seed twice in one process: nothing may carry over from one run to the next.
+    const auto again = record_golden_autoplay(o, true);
+    if (const std::string diff = golden_difference(record, again); !diff.empty()) {
+        std::cout << "golden: a second run of the same seed differs: " << diff << "\n";
+        return 1;
+    }
+    return check_golden(*check, record, std::cout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -202,11 +228,13 @@ int main(int argc, char** argv) {
     std::string journey = "level", autoplay_data;
     int levels = 0;
     double minutes = 0;
-    autoplay
-        ->add_option("--journey", journey,
-                     "level (play, level selection, store), endless (free play), tutorial, "
-                     "story (every chapter), or all of them in turn")
-        ->check(CLI::IsMember({"level", "endless", "tutorial", "story", "all"}));
+    std::vector<std::string> journey_names;
+    std::string journey_help;
+    for (const JourneyInfo& j : autoplay_journeys()) {
+        journey_names.push_back(j.name);
+        journey_help += std::string(journey_help.empty() ? "" : "; ") + j.name + ": " + j.help;
+    }
+    autoplay->add_option("--journey", journey, journey_help)->check(CLI::IsMember(journey_names));
     auto* levels_opt = autoplay->add_option("--levels", levels,
                                             "Levels to win (level and all journeys; default 3)");
     autoplay->add_option("--seed", ao.seed, "Seed of the game's random source (default 1)");
@@ -219,6 +247,20 @@ int main(int argc, char** argv) {
         ->add_option("--data-dir", autoplay_data, "Data folder (default: a fresh temporary one)")
         ->check(not_empty);
     autoplay->add_flag("--log", ao.echo_log, "Echo the engine log to standard error");
+    autoplay->add_flag("--debug-log", ao.debug_log,
+                       "Echo the engine log with its debug lines (the bot's fight states too)");
+    bool golden_hash = false;
+    std::string golden_check, golden_trace;
+    autoplay->add_flag("--golden-hash", golden_hash,
+                       "Play the golden run (3 levels, then a minute of free play) and print its "
+                       "record (the pinned form)");
+    autoplay
+        ->add_option("--validate-hash", golden_check,
+                     "Play the golden run twice and compare with the pinned record")
+        ->expected(0, 1)
+        ->default_str((golden_dir() / "autoplay.golden").string());
+    autoplay->add_option("--golden-trace", golden_trace,
+                         "Write what the golden run observed, checkpoint by checkpoint, here");
 
     auto* bench = cli.add_subcommand("bench", "Benchmarks on the real game");
     bench->require_subcommand(1);
@@ -232,6 +274,17 @@ int main(int argc, char** argv) {
     bench_arena->add_option("--warmup", bo.warmup, "Frames run first, not measured (default 60)")
         ->check(CLI::NonNegativeNumber);
     bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)");
+    bench_arena->add_flag("--golden-hash", bo.golden_hash,
+                          "Print the workload's record (the pinned form) instead of the results");
+    std::string bench_check;
+    bench_arena
+        ->add_option("--validate-hash", bench_check,
+                     "Compare what the workload did with the pinned record")
+        ->expected(0, 1)
+        ->default_str((golden_dir() / "bench_arena.golden").string());
+    std::string bench_trace;
+    bench_arena->add_option("--golden-trace", bench_trace,
+                            "Write what the record saw, checkpoint by checkpoint, here");
 
     bool doctor_json = false;
     auto* doctor = cli.add_subcommand("doctor",
@@ -268,13 +321,22 @@ int main(int argc, char** argv) {
             so.assets_dir = assets;
             return run_scenario(so);
         }
+        if (*autoplay &&
+            (golden_hash || autoplay->count("--validate-hash") || !golden_trace.empty())) {
+            ao.assets_dir = assets;
+            if (!settings_opt.empty()) ao.settings_file = fs::path(settings_opt);
+            return golden_autoplay_command(
+                ao, golden_hash,
+                autoplay->count("--validate-hash")
+                    ? std::optional<fs::path>(golden_check.empty()
+                                                  ? golden_dir() / "autoplay.golden"
+                                                  : fs::path(golden_check))
+                    : std::nullopt,
+                golden_trace);
+        }
         if (*autoplay) {
-            using J = AutoplayOptions::Journey;
-            ao.journey = journey == "endless"    ? J::Endless
-                         : journey == "tutorial" ? J::Tutorial
-                         : journey == "story"    ? J::Story
-                         : journey == "all"      ? J::All
-                                                 : J::Level;
+            for (const JourneyInfo& j : autoplay_journeys())
+                if (journey == j.name) ao.journey = j.journey;
             if (*levels_opt) ao.levels = levels;
             if (*minutes_opt) ao.minutes = minutes;
             if (!autoplay_data.empty())
@@ -296,6 +358,10 @@ int main(int argc, char** argv) {
         }
         if (*bench_arena) {
             bo.assets_dir = assets;
+            if (bench_arena->count("--validate-hash"))
+                bo.validate_hash = bench_check.empty() ? golden_dir() / "bench_arena.golden"
+                                                       : fs::path(bench_check);
+            if (!bench_trace.empty()) bo.golden_trace = fs::path(bench_trace);
             return run_bench_arena(bo);
         }
     } catch (const std::exception& e) {

@@ -69,8 +69,8 @@ void CameraControl::set_view(bool third, bool switching, const char* reason) {
     thirdPersonActive = third;
     tpSwitching = third && switching;
     const char* to = mode_name();
-    if (from != to)
-        host().log().debug(std::string("CameraControl ") + from + " -> " + to + ": " + reason);
+    if (Log& log = host().log(); from != to && log.wants(LogLevel::Debug))
+        log.debug(object().path() + ": " + from + " -> " + to + ": " + reason);
 }
 
 bool CameraControl::parts_alive() const {

@@ -1,6 +1,8 @@
 #include "store/gun.hpp"
 
+#include <cctype>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +10,25 @@
 #include <type_traits>
 
 namespace gw {
+
+int gun_price(const Gun& g, int num) {
+    const std::string& s = g.gunPrice;
+    std::size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    if (b < e && s[b] == '+') ++b;
+    const std::string which =
+        "gun " + std::to_string(num) + " (\"" + g.name + "\"): gunPrice \"" + s + "\"";
+    int value = 0;
+    auto [p, ec] = std::from_chars(s.data() + b, s.data() + e, value);
+    if (ec == std::errc::result_out_of_range)
+        throw std::out_of_range(which + " does not fit a 32-bit integer");
+    if (ec != std::errc() || p != s.data() + e || b == e)
+        throw std::invalid_argument(which + " is not a decimal integer");
+    return value;
+}
 
 void Gun::reflect(TypeBuilder<Gun>& t) {
     for_each_field(

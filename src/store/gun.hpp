@@ -82,6 +82,11 @@ struct Gun {
     static void reflect(TypeBuilder<Gun>& t);
 };
 
+// Gun `num`'s price in coins as the store reads `gunPrice`: optional white space around an
+// optional sign and decimal digits. Throws std::invalid_argument for other text and
+// std::out_of_range for a number beyond 32 bits, naming the gun.
+int gun_price(const Gun& g, int num);
+
 // The content of the save file.
 struct SaveAble {
     int money = 0;

@@ -1,7 +1,5 @@
 #include "store/weapon_baughted_system.hpp"
 
-#include <cctype>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -35,26 +33,6 @@ int truncate_to_int(float f) {
     if (f >= 2147483648.f) return std::numeric_limits<int>::max();
     if (f <= -2147483648.f) return std::numeric_limits<int>::min();
     return static_cast<int>(f);
-}
-
-// A gun's price: optional white space, an optional sign, decimal digits, white space.
-int parse_price(const Gun& g, int num) {
-    const std::string& s = g.gunPrice;
-    std::size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    if (b < e && s[b] == '+') ++b;
-    const std::string which =
-        "gun " + std::to_string(num) + " (\"" + g.name + "\"): gunPrice \"" + s + "\"";
-    int value = 0;
-    auto [p, ec] = std::from_chars(s.data() + b, s.data() + e, value);
-    if (ec == std::errc::result_out_of_range)
-        throw std::out_of_range(which + " does not fit a 32-bit integer");
-    if (ec != std::errc() || p != s.data() + e || b == e)
-        throw std::invalid_argument(which + " is not a decimal integer");
-    return value;
 }
 
 }  // namespace
@@ -259,7 +237,7 @@ void WeaponBaughtedSystem::BuyGun(int num) {
     if (num < 0 || static_cast<std::size_t>(num) >= t.size())
         throw std::out_of_range("BuyGun: no gun " + std::to_string(num) + " in a table of " +
                                 std::to_string(t.size()));
-    const int price = parse_price(t[static_cast<std::size_t>(num)], num);
+    const int price = gun_price(t[static_cast<std::size_t>(num)], num);
     SelectinSave& s = saver();
     if (s.money < price) {
         showInsuffitientMoneyDialog(num);

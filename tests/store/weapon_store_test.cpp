@@ -405,6 +405,17 @@ TEST(WeaponStoreBuying, EnoughAndTooFewCoins) {
         EXPECT_TRUE(s.file().is_null());
     }
     {
+        SCOPED_TRACE("white space around the price");
+        Json spaced = guns;
+        spaced[1]["gunPrice"] = " 900 ";
+        StoreWorld s;
+        s.open(spaced, 1000);
+        s.settle();
+        ASSERT_EQ(s.buy(), ClickStatus::Clicked);
+        EXPECT_TRUE(s.gun(1).isBaughted);
+        EXPECT_EQ(s.save().money, 100);
+    }
+    {
         SCOPED_TRACE("a price that is not a number");
         Json bad = guns;
         bad[1]["gunPrice"] = "9OO";

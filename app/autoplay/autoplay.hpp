@@ -6,10 +6,17 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <optional>
+#include <span>
+#include <vector>
+
+#include "golden.hpp"
 
 namespace gw {
+
+class Host;
 
 struct AutoplayOptions {
     enum class Journey {
@@ -33,13 +40,36 @@ struct AutoplayOptions {
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> settings_file;
     std::filesystem::path assets_dir;
-    bool echo_log = false;  // echo the engine log to standard error
+    bool echo_log = false;   // echo the engine log to standard error
+    bool debug_log = false;  // and its debug lines (the bot's state changes among them)
+    // Called after every frame with the frames run so far, and once the game has closed (its
+    // files written): the golden record listens here.
+    std::function<void(Host&, long frames)> after_frame;
+    std::function<void(long frames)> after_close;
 };
+
+// The journeys the bot knows, one row each: what --journey names it, what the run's first line
+// says, and the home screen's button that starts it (none for the whole tour, which is made of
+// the others).
+struct JourneyInfo {
+    AutoplayOptions::Journey journey;
+    const char* name;
+    const char* help;
+    const char* heading;
+    const char* home_op;
+    const char* home_label;
+};
+std::span<const JourneyInfo> autoplay_journeys();
+const JourneyInfo& journey_info(AutoplayOptions::Journey journey);
 
 // Checks the options, runs the bot and prints its events and summary to `out`. Returns the exit
 // code: 0 when the run went as asked (the levels won; in endless mode the fight was fought until
 // death or the time limit), 1 when it did not (stuck on a screen, levels not won in time), 2 for
 // options that do not go together or a game that cannot start.
 int run_autoplay(const AutoplayOptions& options, std::ostream& out);
+
+// The golden run: the level journey for 3 levels from a fresh data folder, then a minute of free
+// play on the same folder, recorded. `base` gives the seed, the frame rate and the assets.
+std::vector<GoldenCheckpoint> record_golden_autoplay(const AutoplayOptions& base, bool keep_text);
 
 }  // namespace gw

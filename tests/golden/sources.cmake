@@ -1,0 +1,1 @@
+gw_test(test_golden golden gw_app_core)
