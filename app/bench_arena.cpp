@@ -10,10 +10,6 @@
 #include <random>
 #include <stdexcept>
 
-// First: see nav_include.hpp.
-#include "platform/nav/nav_mesh_agent.hpp"
-#include "platform/nav/nav_mesh_service.hpp"
-//
 #include "game_app.hpp"
 #include "golden.hpp"
 #include "level/damage_hooks.hpp"
@@ -21,6 +17,8 @@
 #include "level/mutent.hpp"
 #include "platform/data/scene_loader.hpp"
 #include "platform/fps/weapon_hit_test.hpp"
+#include "platform/nav/nav_mesh_agent.hpp"
+#include "platform/nav/nav_mesh_service.hpp"
 #include "platform/physics/sphere_collider.hpp"
 
 namespace gw {

@@ -11,6 +11,7 @@
 #include "platform/nav/nav_cache.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/storage.hpp"
+#include "platform/sdk/notifications_service.hpp"
 #include "store/gun.hpp"
 #include "store/selectin_save.hpp"
 
@@ -105,6 +106,29 @@ Finding check_save(const fs::path& file) {
     return f;
 }
 
+Finding check_notifications(const fs::path& file) {
+    Finding f{file.filename().string(),
+              "local notifications",
+              "JSON (the notifications service's records)",
+              fs::file_size(file),
+              "",
+              "",
+              ""};
+    try {
+        auto text = persist::read_file(file);
+        sdk::NotificationsFile n = sdk::parse_notifications_file(text.value_or(""));
+        f.state = "ok";
+        f.action = "use";
+        f.detail = std::to_string(n.channels.size()) + " channels, " +
+                   std::to_string(n.notifications.size()) + " notifications";
+    } catch (const std::exception& e) {
+        f.state = "damaged";
+        f.action = "set aside as " + f.file + ".corrupt; the service starts empty";
+        f.detail = e.what();
+    }
+    return f;
+}
+
 Finding check_navmesh(const fs::path& file) {
     Finding f{file.filename().string(),
               "navmesh cache",
@@ -138,6 +162,7 @@ Finding examine(const fs::path& file) {
     const std::string name = file.filename().string();
     if (name == persist::Storage::kPrefsFile) return check_prefs(file);
     if (name == SelectinSave::kSaveFileName) return check_save(file);
+    if (name == sdk::NotificationsService::kFileName) return check_notifications(file);
     if (name.starts_with("navmesh-") && name.ends_with(".cache") && name.size() == 8 + 16 + 6)
         return check_navmesh(file);
     Finding f{name, "", "", fs::is_regular_file(file) ? fs::file_size(file) : 0, "", "", ""};

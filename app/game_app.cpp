@@ -11,6 +11,7 @@
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/persist/storage.hpp"
+#include "platform/sdk/notifications_service.hpp"
 #include "platform/ui/ui_service.hpp"
 
 namespace gw {
@@ -62,6 +63,11 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->service<AppServices>().apply_settings(settings_);
     host_->service<ComfortSettings>().apply_settings(settings_);
     host_->service<NavMeshService>().set_cache_dir(options.data_dir);
+    host_->service<DeviceClock>().set_source(options.device_clock);
+    auto& notifications = host_->service<sdk::NotificationsService>();
+    notifications.open(options.data_dir);
+    if (options.launch.is_object() && options.launch.contains("notification"))
+        notifications.launch_from_data(options.launch["notification"].get<std::string>());
     // The game's side of the framework's damage and weapon hit hooks.
     install_damage_hooks(*host_);
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/app/device_clock.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/data/scene_loader.hpp"
 #include "platform/host/host.hpp"
@@ -27,7 +28,11 @@ struct LaunchOptions {
     uint64_t seed = 1;
     double fps = 60;
     bool echo_log = false;
-    Json launch = nullptr;  // how the app was opened (a notification, ...)
+    // How the app was opened: null from the launcher, {"notification": DATA} from the
+    // notification carrying that payload.
+    Json launch = nullptr;
+    // The device's local clock; empty: the system clock in the system's zone.
+    DeviceClock::Source device_clock;
     // Types a test adds beside the game's own (registered after them).
     std::function<void(TypeRegistry&)> extra_types;
 };

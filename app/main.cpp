@@ -14,6 +14,7 @@
 #include "doctor.hpp"
 #include "game_app.hpp"
 #include "golden.hpp"
+#include "notifications_command.hpp"
 #include "platform/data/scene_loader.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
@@ -213,6 +214,16 @@ int main(int argc, char** argv) {
     save->require_subcommand(1);
     auto* save_show_cmd = save->add_subcommand("show", "Print the save file");
 
+    std::string launch_notification;
+    auto* launch_opt = cli.add_option(
+        "--launch-notification", launch_notification,
+        "Open the game as if from the notification carrying this payload (play, tui)");
+    auto* notifications = cli.add_subcommand("notifications", "Inspect the pending reminders");
+    notifications->require_subcommand(1);
+    auto* notifications_list_cmd = notifications->add_subcommand("list", "Every notification held");
+    bool notifications_json = false;
+    notifications_list_cmd->add_flag("--json", notifications_json, "The records as JSON");
+
     auto* scenario = cli.add_subcommand("scenario", "Run a scripted playthrough");
     ScenarioOptions so;
     std::string scenario_file, report_file, scenario_data;
@@ -315,6 +326,8 @@ int main(int argc, char** argv) {
         if (*prefs_get) return prefs_command(data_dir(), "get", key, "", false, prefs_json);
         if (*prefs_set) return prefs_command(data_dir(), "set", key, value, as_float);
         if (*save_show_cmd) return save_show(data_dir());
+        if (*notifications_list_cmd)
+            return notifications_list(data_dir(), notifications_json, std::cout, std::cerr);
         if (*doctor) return run_doctor(data_dir(), doctor_json, std::cout);
         if (*scenario) {
             so.file = scenario_file;
@@ -355,6 +368,10 @@ int main(int argc, char** argv) {
             return run_autoplay(ao, std::cout);
         }
         // --- front-end subcommands run here ---
+        if (launch_opt->count() > 0) {
+            tui_options.launch_notification = launch_notification;
+            play_options.launch_notification = launch_notification;
+        }
         if (*tui_cmd) return tui::run_tui(tui_options, assets, data_dir_opt, settings_opt);
         if (*play_cmd) {
             play_options.assets_dir = assets;

@@ -84,7 +84,8 @@ std::optional<std::string> parse_query(const std::string& text, const TypeRegist
         return q.key.empty() ? std::optional<std::string>("file. needs a file name") : std::nullopt;
     }
     for (auto [name, kind] :
-         {std::pair{"log", K::Log}, std::pair{"audio", K::Audio}, std::pair{"opened", K::Opened}}) {
+         {std::pair{"log", K::Log}, std::pair{"audio", K::Audio}, std::pair{"opened", K::Opened},
+          std::pair{"notifications", K::Notifications}}) {
         std::string n = name;
         if (text == n || text.rfind(n + ".", 0) == 0) {
             q.kind = kind;
@@ -423,6 +424,9 @@ QueryValue evaluate(const Query& q, GameApp& app, const QuerySources& sources) {
             return walk_json(sources.audio ? sources.audio() : Json::array(), q.path, 0, reg);
         case K::Opened:
             return walk_json(sources.opened ? sources.opened() : Json::array(), q.path, 0, reg);
+        case K::Notifications:
+            return walk_json(sources.notifications ? sources.notifications() : Json(nullptr),
+                             q.path, 0, reg);
         case K::Count: {
             int n = 0;
             for (Component* c : live_components(h, *reg.find(q.type)))

@@ -34,6 +34,7 @@ struct Query {
         Log,
         Audio,
         Opened,
+        Notifications,
         Count,
         All,
         Component,
@@ -62,6 +63,7 @@ using PropertyReader = std::function<std::optional<Json>(Object&, const std::str
 struct QuerySources {
     std::function<Json()> audio;
     std::function<Json()> opened;
+    std::function<Json()> notifications;
     std::vector<std::string> property_names;  // for checking paths before a run
     std::vector<PropertyReader> properties;
 };

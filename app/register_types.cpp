@@ -4,6 +4,7 @@
 #include "camera/types.hpp"
 #include "level/types.hpp"
 #include "menus/types.hpp"
+#include "notifications/types.hpp"
 #include "platform/anim/types.hpp"
 #include "platform/app/types.hpp"
 #include "platform/audio/types.hpp"
@@ -38,6 +39,7 @@ void register_all_types(TypeRegistry& registry) {
     register_story_types(registry);
     register_menus_types(registry);
     register_level_types(registry);
+    register_notifications_types(registry);
 }
 
 }  // namespace gw

@@ -33,8 +33,11 @@ std::string step_where(std::size_t i, const std::string& key) {
     return "step " + std::to_string(i) + " (" + key + ")";
 }
 
-const char* const kTopKeys[] = {"seed",     "fps",    "prefs", "save",  "save_text", "files",
-                                "settings", "launch", "start", "steps", "report",    "http"};
+const char* const kTopKeys[] = {"seed",   "fps",      "prefs",  "save",  "save_text",
+                                "files",  "settings", "launch", "start", "steps",
+                                "report", "http",     "clock"};
+// The device's local time at the first launch when the file gives none.
+constexpr const char* kDefaultClock = "2030-01-01T12:00:00";
 const char* const kInputKeys[] = {"move",   "look",   "fire",  "aim",     "reload",
                                   "sprint", "crouch", "prone", "jump",    "lean",
                                   "scroll", "camera", "use",   "grenade", "melee"};
@@ -50,6 +53,13 @@ std::size_t list_index(const std::string& w) {
     if (w.empty() || w.size() > 9 || w.find_first_not_of("0123456789") != std::string::npos)
         throw QueryError("'" + w + "' is not a list index");
     return std::stoul(w);
+}
+
+// {"notification": DATA}: opened from the notification carrying that payload.
+void check_launch(const Json& j, const std::string& where) {
+    if (!j.is_object() || j.size() != 1 || !j.contains("notification") ||
+        !j["notification"].is_string())
+        invalid(where, "launch takes {\"notification\": DATA}");
 }
 
 bool plain_file_name(const std::string& n) {
@@ -101,6 +111,7 @@ class Run {
     void check_load(const StepCheck& c);
     void check_input(const StepCheck& c);
     void check_restart(const StepCheck& c);
+    void check_advance_clock(const StepCheck& c);
     void check_note(const StepCheck& c);
 
     // --- running ---
@@ -116,6 +127,7 @@ class Run {
     void run_input(std::size_t i, const Json& step);
     void run_aim_at(std::size_t i, const Json& step);
     void run_restart(std::size_t i, const Json& step);
+    void run_advance_clock(std::size_t i, const Json& step);
     void run_note(std::size_t i, const Json& step);
     QueryValue eval(const Query& q) { return evaluate(q, *app_, hooks_.sources); }
     Json eval_json(const Query& q) { return to_json(eval(q), app_->registry()); }
@@ -144,6 +156,10 @@ class Run {
     Json notes_ = Json::array();
     Json log_ = Json::array();  // lines of launches that ended (restart)
     long total_frames_ = 0;
+    // The device's clock belongs to the run, not to a launch: it goes on across restarts, with
+    // the frames run and the time the player was away.
+    LocalTime clock_start_;
+    int64_t clock_advanced_ms_ = 0;
     double fps_ = 60;
     std::vector<std::string> build_;
 };
@@ -191,7 +207,8 @@ const std::vector<StepKind>& Run::step_kinds() {
         {"load", {}, false, &Run::check_load, &Run::run_load},
         {"input", {}, false, &Run::check_input, &Run::run_input},
         {"aim_at", {}, false, &Run::check_selector, &Run::run_aim_at},
-        {"restart", {}, false, &Run::check_restart, &Run::run_restart},
+        {"restart", {"launch"}, false, &Run::check_restart, &Run::run_restart},
+        {"advance_clock", {}, false, &Run::check_advance_clock, &Run::run_advance_clock},
         {"expect", {}, true, &Run::check_expect, &Run::run_expect},
         {"note", {}, false, &Run::check_note, &Run::run_note},
     };
@@ -350,6 +367,12 @@ void Run::check_input(const StepCheck& c) {
 
 void Run::check_restart(const StepCheck& c) {
     if (c.v != true) invalid(c.where, "restart takes true");
+    if (c.step.contains("launch")) check_launch(c.step["launch"], step_where(c.i, "launch"));
+}
+
+void Run::check_advance_clock(const StepCheck& c) {
+    if (!c.v.is_number() || c.v.get<double>() < 0)
+        invalid(c.where, "advance_clock takes seconds (0 or more)");
 }
 
 void Run::check_note(const StepCheck& c) {
@@ -392,6 +415,12 @@ void Run::check() {
             if (!plain_file_name(k)) invalid("files." + k, "a file name of the data folder");
             if (!v.is_string()) invalid("files." + k, "the file's text is a string");
         }
+    }
+    if (doc_.contains("launch")) check_launch(doc_["launch"], "launch");
+    if (doc_.contains("clock")) {
+        const Json& c = doc_["clock"];
+        if (!c.is_string() || !parse_local_time(c.get<std::string>()))
+            invalid("clock", "clock is a local date and time \"YYYY-MM-DDTHH:MM:SS\"");
     }
     if (doc_.contains("settings") && !doc_["settings"].is_object())
         invalid("settings", "settings is an object");
@@ -445,8 +474,10 @@ void Run::launch() {
 void Run::frames(long n) {
     for (long k = 0; k < n; ++k) {
         if (hooks_.before_frame) hooks_.before_frame(*app_);
-        app_->host().frame();
+        // Counted first: the device clock reads the end of the frame being run, as the host's
+        // own clock does.
         ++total_frames_;
+        app_->host().frame();
     }
 }
 
@@ -737,11 +768,16 @@ void Run::run_aim_at(std::size_t i, const Json& step) {
     if (!why.empty()) fail(i, sel, "aim_at", nullptr, nullptr, why);
 }
 
-void Run::run_restart(std::size_t, const Json&) {
+void Run::run_restart(std::size_t, const Json& step) {
     for (auto& l : app_->host().log().lines())
         log_.push_back({{"level", to_string(l.level)}, {"text", l.text}});
     app_.reset();
+    launch_.launch = step.value("launch", Json(nullptr));
     launch();
+}
+
+void Run::run_advance_clock(std::size_t, const Json& step) {
+    clock_advanced_ms_ += std::llround(step["advance_clock"].get<double>() * 1000.0);
 }
 
 void Run::run_note(std::size_t i, const Json& step) {
@@ -815,6 +851,11 @@ int Run::go() {
     launch_.fps = fps_;
     launch_.echo_log = !options_.quiet;
     launch_.launch = doc_.value("launch", Json(nullptr));
+    clock_start_ = *parse_local_time(doc_.value("clock", std::string(kDefaultClock)));
+    launch_.device_clock = [this] {
+        return LocalTime{clock_start_.ms + std::llround(total_frames_ * 1000.0 / fps_) +
+                         clock_advanced_ms_};
+    };
     launch_.extra_types = options_.extra_types;
 
     try {

@@ -6,6 +6,7 @@
 #include "platform/fps/aim.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/net/scenario_transport.hpp"
+#include "platform/sdk/notifications_service.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/click_status.hpp"
 #include "platform/ui/widget_values.hpp"
@@ -30,6 +31,9 @@ ScenarioHooks make_scenario_hooks(GameApp& app) {
     };
     hooks.sources.audio = [host] { return host->service<AudioService>().played_json(); };
     hooks.sources.opened = [host] { return host->service<AppServices>().opened_json(); };
+    hooks.sources.notifications = [host] {
+        return host->service<sdk::NotificationsService>().summary_json();
+    };
     hooks.input = [](GameApp& a, const Json& j) {
         return a.host().service<InputState>().hold_json(j);
     };

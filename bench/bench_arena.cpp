@@ -34,15 +34,14 @@
 #include <string_view>
 #include <vector>
 
-// First: see nav_include.hpp.
-#include "platform/nav/nav_mesh_agent.hpp"
-#include "platform/nav/nav_mesh_service.hpp"
-//
 #include "arena_mesh.hpp"
 #include "bench_arena.hpp"
 #include "platform/host/host.hpp"
+#include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_mesh_geometry.hpp"
+#include "platform/nav/nav_mesh_service.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"
+#include "raw_crowd.hpp"
 
 // --- heap allocations of this program, counted ---
 
@@ -306,23 +305,6 @@ struct RawArena {
     }
 
     // --- navigation, as the zombie asks for it ---
-    static bool pending(const dtCrowdAgent& ag) {
-        return !ag.targetReplan && (ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-                                    ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                                    ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH);
-    }
-    static float remaining(const dtCrowdAgent& ag) {
-        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID) return 0;
-        float sum = 0;
-        const float* prev = ag.npos;
-        for (int c = 0; c < ag.ncorners; ++c) {
-            sum += dtVdist(prev, &ag.cornerVerts[c * 3]);
-            prev = &ag.cornerVerts[c * 3];
-        }
-        if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
-            sum += dtVdist(prev, ag.corridor.getTarget());
-        return sum;
-    }
     void set_stopped(std::size_t i, bool on) {
         RawZombie& z = zombies[i];
         if (z.stopped == on) return;
@@ -371,7 +353,7 @@ struct RawArena {
     void goto_next_point(std::size_t i) {
         RawZombie& z = zombies[i];
         const dtCrowdAgent& ag = *crowd->getAgent(static_cast<int>(i));
-        if (pending(ag) || remaining(ag) >= kArrive) return;
+        if (raw_pending(ag) || raw_remaining(ag) >= kArrive) return;
         const int n = static_cast<int>(in.waypoints.size());
         set_stopped(i, false);
         set_destination_local(i, in.waypoints[static_cast<std::size_t>(z.dest_point)]);

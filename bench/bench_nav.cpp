@@ -35,6 +35,7 @@
 #include "platform/nav/nav_mesh_surface.hpp"
 //
 #include "arena_mesh.hpp"
+#include "raw_crowd.hpp"
 
 namespace gw {
 namespace {
@@ -50,12 +51,6 @@ const ArenaInputs& arena() {
         return read_arena(env ? env : GW_ARENA_FILE);
     }();
     return data;
-}
-
-bool pending(const dtCrowdAgent& ag) {
-    return !ag.targetReplan && (ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
-                                ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
-                                ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH);
 }
 
 // --- ours ---
@@ -148,26 +143,13 @@ struct RawArena {
         dtFreeNavMeshQuery(query);
     }
 
-    static float remaining(const dtCrowdAgent& ag) {
-        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID && !ag.targetReplan) return 0;
-        float sum = 0;
-        const float* prev = ag.npos;
-        for (int c = 0; c < ag.ncorners; ++c) {
-            sum += dtVdist(prev, &ag.cornerVerts[c * 3]);
-            prev = &ag.cornerVerts[c * 3];
-        }
-        if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
-            sum += dtVdist(prev, ag.corridor.getTarget());
-        return sum;
-    }
-
     void frame() {
         const ArenaInputs& a = arena();
         const float ext[3] = {1.f, 2.f, 1.f};
         const int n = static_cast<int>(next.size());
         for (int i = 0; i < n; ++i) {
             const dtCrowdAgent& ag = *crowd->getAgent(i);
-            if (pending(ag) || remaining(ag) >= kArrive) continue;
+            if (raw_pending(ag) || raw_remaining(ag) >= kArrive) continue;
             const Vec3& w = a.waypoints[next[static_cast<std::size_t>(i)]];
             const float t[3] = {w.x, w.y, w.z};
             float snapped[3];

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/scratch_dir.hpp"
+
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/progress_store.hpp"
 
@@ -15,22 +17,7 @@ namespace {
 using gw::persist::ProgressStore;
 
 // A scratch folder under the system temp folder, removed with its content.
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = std::filesystem::temp_directory_path() / "gw-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using gw::test::ScratchDir;
 
 // A store shaped like a real player's: a few hundred keys.
 ProgressStore filled_store(const ScratchDir& dir) {

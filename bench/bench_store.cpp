@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/scratch_dir.hpp"
+
 #include "platform/host/host.hpp"
 #include "platform/persist/storage.hpp"
 #include "store/selectin_save.hpp"
@@ -15,22 +17,7 @@ namespace {
 
 using namespace gw;
 
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = std::filesystem::temp_directory_path() / "gw-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
+using gw::test::ScratchDir;
 
 // Ten guns shaped like the game's: names, descriptions, prices and fractional delays.
 std::vector<Gun> ten_guns() {

@@ -174,6 +174,7 @@ int run_play(const PlayOptions& o) {
     launch.assets_dir = o.assets_dir;
     launch.data_dir = o.data_dir ? *o.data_dir : persist::default_data_dir();
     launch.settings_file = o.settings_file;
+    if (o.launch_notification) launch.launch = {{"notification", *o.launch_notification}};
     launch.seed = o.seed;
     launch.echo_log = o.echo_log;
     GameApp app(launch);

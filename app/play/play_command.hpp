@@ -33,6 +33,8 @@ struct PlayOptions {
     std::filesystem::path assets_dir;
     std::optional<std::filesystem::path> data_dir;  // empty: the player's data folder
     std::optional<std::filesystem::path> settings_file;
+    std::optional<std::string>
+        launch_notification;  // opened from the notification with this payload
     uint64_t seed = 1;
     int width = 1280, height = 720;
     struct Screenshot {

@@ -265,6 +265,7 @@ int run_tui(TuiOptions o, const fs::path& assets, const std::string& global_data
         persist::prepare_data_dir(lo.data_dir);
         lo.assets_dir = o.assets_dir;
         lo.settings_file = o.settings_file;
+        if (o.launch_notification) lo.launch = {{"notification", *o.launch_notification}};
         lo.seed = o.seed;
         lo.fps = o.fps;
         app = std::make_unique<GameApp>(lo);

@@ -17,6 +17,8 @@ struct TuiOptions {
     std::filesystem::path assets_dir;
     std::optional<std::filesystem::path> data_dir;  // empty: the player's data folder
     std::optional<std::filesystem::path> settings_file;
+    std::optional<std::string>
+        launch_notification;  // opened from the notification with this payload
     uint64_t seed = 1;
     double fps = 30;
     std::optional<long> frames;  // quit after this many frames

@@ -50,13 +50,13 @@ class ChapterGoal : public Component {
     void meet();
 
     // What a player (and the bot) reads to go for the goal.
-    Vec3 targetPosition{};  // ReachPlace: world position of the place
+    Vec3 targetPosition{};
     float secondsLeft = 0;  // HoldOut: game seconds still to survive
-    int zombiesLeft = 0;    // ClearArea: the chapter's zombies not killed yet
+    int zombiesLeft = 0;
     bool isMet = false;
 
     double startTime = 0;
-    std::vector<Ref<Mutent>> zombies;  // ClearArea: the chapter's zombies still standing
+    std::vector<Ref<Mutent>> zombies;
 };
 
 // ChapterGoalKind and ChapterGoal.

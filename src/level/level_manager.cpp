@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 #include <string>
 
 #include "ads/ad_manager.hpp"
@@ -23,29 +22,10 @@ namespace gw {
 
 namespace {
 
-persist::ProgressStore& prefs(Host& host) {
-    return host.service<persist::Storage>().prefs();
-}
+using persist::prefs;
 
 void show(const Ref<Object>& o, bool on) {
     if (Object* obj = o.get()) obj->set_active(on);
-}
-
-// While the scene is being torn down every component of it already counts as
-// going, so the ordinary lookups skip them; the objects stay in memory until
-// the teardown is over.
-template <class T>
-T* component_even_if_dying(const Object& o) {
-    for (const auto& c : o.components())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
-}
-
-int add_saturated(int a, int b) {
-    long long sum = static_cast<long long>(a) + b;
-    sum = std::clamp<long long>(sum, std::numeric_limits<int>::min(),
-                                std::numeric_limits<int>::max());
-    return static_cast<int>(sum);
 }
 
 }  // namespace
@@ -66,11 +46,7 @@ void LevelManager::on_disable() {
     // the next button's own save) are still waiting in SaveData: land them now,
     // before the routines stop and before the next scene's loader reads the file.
     if (!isSavingInProcess) return;
-    SelectinSave* save = ss.get();
-    if (save && save->object().destroyed())
-        save_while_leaving(*save);
-    else
-        save_now();
+    save_now();
     isSavingInProcess = false;
 }
 
@@ -455,36 +431,6 @@ void LevelManager::save_now() {
     if (!save) return;
     try {
         save->SaveGunsData(std::nullopt, false);
-    } catch (const std::exception& e) {
-        host().log().error(std::string("LevelManager: saving the guns and coins failed: ") +
-                           e.what());
-    }
-}
-
-void LevelManager::save_while_leaving(SelectinSave& save) {
-    // The same save as SaveGunsData(null, false): ammunition read back from the
-    // weapons (reserve plus what is left in the clip), then the table and the
-    // balance written.
-    try {
-        std::vector<Gun>& guns = *save.gunsDefultCopy;
-        const WeaponSet* set = component_even_if_dying<WeaponSet>(save.object());
-        for (Gun& g : guns) {
-            if (g.infiniteAmmo) continue;
-            const int index = g.indexInPlayerWeapon;
-            Object* wo =
-                set && index >= 0 && static_cast<std::size_t>(index) < set->weaponOrder.size()
-                    ? set->weaponOrder[static_cast<std::size_t>(index)].get()
-                    : nullptr;
-            const Weapon* w = wo ? component_even_if_dying<Weapon>(*wo) : nullptr;
-            if (!w) {
-                host().log().error("LevelManager: gun \"" + g.name +
-                                   "\" has no weapon to read its ammunition back from; its "
-                                   "last saved ammunition is kept");
-                continue;
-            }
-            g.ammo = add_saturated(w->ammo, w->bulletsLeft);
-        }
-        save.saveData(guns);
     } catch (const std::exception& e) {
         host().log().error(std::string("LevelManager: saving the guns and coins failed: ") +
                            e.what());

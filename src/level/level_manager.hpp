@@ -23,21 +23,21 @@ class FPSPlayer;
 class LevelManager : public Singlton<LevelManager> {
   public:
     // --- settings (scene) ---
-    ColorGradient gradient;       // health bar colour by health lost
+    ColorGradient gradient;
     Ref<Object> wavePointParent;  // children: the zombies' spawn and patrol points
     Ref<Object> FpsPlayer;        // the player object (FPSPlayer)
     Ref<Object> FpsWeapon;        // the weapon holder carrying SelectinSave and the weapon set
-    Ref<Object> blood;            // the one shared blood-splash effect
-    std::vector<Template> mutentsPrefabs;  // zombie templates
-    int currentdamageAmt = 5;              // damage base for zombies enabled from now on
-    int money = 0;                         // coins shown in this level
-    float zombieSpeed = 2;                 // speed for zombies enabled from now on
-    bool isLevelClaar = false;             // won: zombies switch themselves off
+    Ref<Object> blood;
+    std::vector<Template> mutentsPrefabs;
+    int currentdamageAmt = 5;
+    int money = 0;
+    float zombieSpeed = 2;      // speed for zombies enabled from now on
+    bool isLevelClaar = false;  // won: zombies switch themselves off
     Ref<Object> GameOverPanel;
     Ref<Object> GamePausePanel;
-    Ref<Object> VideoAdBtn;       // rewarded video for health
-    Ref<Object> moneyVideoAdBtn;  // rewarded video for coins
-    Ref<Object> healthSlider;     // health bars: objects carrying a fill Image
+    Ref<Object> VideoAdBtn;
+    Ref<Object> moneyVideoAdBtn;
+    Ref<Object> healthSlider;  // health bars: objects carrying a fill Image
     Ref<Object> healthSliderBotom;
     Ref<Object> SccessPanel;
     Ref<Object> storyModeParent;  // children: one chapter object per story chapter
@@ -107,9 +107,6 @@ class LevelManager : public Singlton<LevelManager> {
     FPSPlayer* the_player() const;
     float player_hit_points() const;
     void save_now();  // SaveGunsData with the failure caught and logged
-    // The same save while the scene is being torn down, when lookups no longer find the
-    // weapons beside the loader.
-    void save_while_leaving(SelectinSave& save);
 
     Ref<SelectinSave> ss;
     bool isMoney = false;

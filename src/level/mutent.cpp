@@ -2,10 +2,6 @@
 
 #include <algorithm>
 
-// First: see nav_include.hpp.
-#include "platform/nav/nav_mesh_agent.hpp"
-#include "platform/nav/nav_mesh_service.hpp"
-//
 #include "level/animation_events.hpp"
 #include "level/blood_reactivator.hpp"
 #include "level/level_manager.hpp"
@@ -13,6 +9,8 @@
 #include "platform/fps/fps_player.hpp"
 #include "platform/host/host.hpp"
 #include "platform/host/object.hpp"
+#include "platform/nav/nav_mesh_agent.hpp"
+#include "platform/nav/nav_mesh_service.hpp"
 #include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/sphere_collider.hpp"
 

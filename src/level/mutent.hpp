@@ -16,11 +16,11 @@ class NavMeshAgent;
 class Mutent : public Component {
   public:
     // --- public (others may read them) ---
-    int destPoint = 0;             // index of the next waypoint under LevelManager.wavePointParent
-    bool isPlayerInRange = false;  // the player is inside the notice volume
-    bool isPlayerInAttackRange = false;  // the player is inside the attack volume
-    int damageAmt = 0;                   // damage of one attack; also the basis of the kill reward
-    Ref<Object> particle;                // effect shown while the zombie is alive
+    int destPoint = 0;  // index of the next waypoint under LevelManager.wavePointParent
+    bool isPlayerInRange = false;
+    bool isPlayerInAttackRange = false;
+    int damageAmt = 0;     // damage of one attack; also the basis of the kill reward
+    Ref<Object> particle;  // effect shown while the zombie is alive
 
     // --- hooks ---
     void on_enable() override;     // reset and place (on creation and on every revival)

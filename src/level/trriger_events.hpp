@@ -12,8 +12,8 @@ class TrrigerEvents : public Component {
   public:
     Bindings TriggerEnterEvent;  // run when the player enters (may be empty)
     Bindings TriggerExitEvent;   // run when the player leaves (may be empty)
-    bool triggerEnter = true;    // enter events are on
-    bool triggerExit = true;     // exit events are on
+    bool triggerEnter = true;
+    bool triggerExit = true;
 
     void on_trigger_enter(Collider& other) override;
     void on_trigger_exit(Collider& other) override;

@@ -21,13 +21,13 @@ namespace gw {
 
 class TutorialManager : public Component {
   public:
-    Ref<Object> Success;                  // the success panel
+    Ref<Object> Success;
     std::vector<Ref<Object>> CheckPoint;  // check points 0..3, shown one at a time
     std::vector<Dialogs> dialog;          // the list each step plays (5)
     Ref<Object> DialogGirlRight;          // the two narrator boxes, each with a Dialogos
     Ref<Object> DialogGirlLeft;
     Ref<Object> PlayerCamera;  // carries the camera look control (MouseLook)
-    Ref<Object> Player;        // the body whose turning step 1 watches
+    Ref<Object> Player;
     Ref<Object> GunSelectoinObject;
     Ref<Object> BlackOutPanel;
     Ref<Object> actionPointsParent;  // children 0 and 1: the two hints

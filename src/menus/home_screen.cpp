@@ -12,13 +12,7 @@
 
 namespace gw {
 
-namespace {
-
-persist::ProgressStore& prefs(Host& host) {
-    return host.service<persist::Storage>().prefs();
-}
-
-}  // namespace
+using persist::prefs;
 
 void HomeScreen::start() {
     host().service<AppServices>().set_never_sleep(true);

@@ -18,7 +18,7 @@ class HomeScreen : public Component {
     Ref<Image> loadingBarFill;  // the loading bar; its parent object is the loading panel
     Ref<Object> videoBtn;       // the rewarded-video offer
     Ref<Text> moneyText;        // coin counter
-    Ref<Text> StoryButtonText;  // label of the story button
+    Ref<Text> StoryButtonText;
 
     static constexpr int kVideoReward = 100;  // coins per rewarded video watched here
     static constexpr const char* kStoreDetailsPath = "/store/apps/details?id=";

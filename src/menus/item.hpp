@@ -9,14 +9,14 @@
 namespace gw::LevelSelection {
 
 struct Item_Info {
-    int ItemIndex = 0;             // position within its row
-    int parentIndex = 0;           // its row's position within the page
-    Ref<Object> levelClearBg;      // child 0: background of a cleared level, with its button
-    Ref<Object> levelActiveBg;     // child 1: background of the open level, with its button
-    Ref<Object> levelUnActiveBg;   // child 2: background of a locked level
-    Ref<Object> levelLockOverlay;  // child 4: lock picture
-    Ref<Object> levelText;         // child 3: the level number
-    Ref<Object> levelStars;        // child 5: the stars picture
+    int ItemIndex = 0;
+    int parentIndex = 0;
+    Ref<Object> levelClearBg;     // child 0: background of a cleared level, with its button
+    Ref<Object> levelActiveBg;    // child 1: background of the open level, with its button
+    Ref<Object> levelUnActiveBg;  // child 2: background of a locked level
+    Ref<Object> levelLockOverlay;
+    Ref<Object> levelText;   // child 3: the level number
+    Ref<Object> levelStars;  // child 5: the stars picture
 
     static void reflect(TypeBuilder<Item_Info>& t);
 };

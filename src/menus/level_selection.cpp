@@ -21,9 +21,7 @@ constexpr double kQuickSlide = 0.1;  // highlights, and the pages parked at the 
 constexpr double kSlide = 0.5;       // a page change
 constexpr double kArrowRest = 0.2;   // arrows stay blocked this long after a change
 
-persist::ProgressStore& prefs(Host& host) {
-    return host.service<persist::Storage>().prefs();
-}
+using persist::prefs;
 
 void set_active(Object* o, bool on) {
     if (o) o->set_active(on);

@@ -28,13 +28,13 @@ class LevelSelection : public Component {
     static constexpr float kOffScreenX = 2500.f;
 
     std::vector<Sprite> starsSprites;  // stars of a cleared level, by stored stars 0..2
-    Ref<Object> pageParent;            // parent of the pages; child 0 is the template page
-    Ref<Object> indicatorEffect;       // highlight on the current page's indicator
-    Ref<Object> loadingPanel;          // shown while the next scene loads
-    Ref<Object> PageIndicators;        // one indicator button per page; child 0 the template
-    Ref<Object> btnEffect;             // highlight put on the open level's button
-    Sprite offBtnSprite;               // indicator picture of the other pages
-    Sprite onBtnSprite;                // indicator picture of the current page
+    Ref<Object> pageParent;
+    Ref<Object> indicatorEffect;  // highlight on the current page's indicator
+    Ref<Object> loadingPanel;     // shown while the next scene loads
+    Ref<Object> PageIndicators;   // one indicator button per page; child 0 the template
+    Ref<Object> btnEffect;        // highlight put on the open level's button
+    Sprite offBtnSprite;          // indicator picture of the other pages
+    Sprite onBtnSprite;           // indicator picture of the current page
     Ref<Button> leftBtn;
     Ref<Button> RightBtn;
     Ref<AudioSource> pageAudio;  // after an arrow page change
@@ -78,8 +78,8 @@ class LevelSelection : public Component {
     TweenService& tweens();
 
     Ref<Page> itemsPage;  // the template page's Page: its totalItems is the page size
-    int index = 0;        // the page the arrows work from
-    int lstIndex = 0;     // the page on show
+    int index = 0;
+    int lstIndex = 0;
 };
 
 }  // namespace gw::LevelSelection

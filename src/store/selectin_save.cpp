@@ -10,6 +10,7 @@
 #include "platform/fps/weapon.hpp"
 #include "platform/fps/weapon_set.hpp"
 #include "platform/persist/atomic_file.hpp"
+#include "platform/persist/move_aside.hpp"
 #include "platform/persist/storage.hpp"
 #include "progress/progress_keys.hpp"
 
@@ -34,15 +35,6 @@ int add_saturated(int a, int b) {
 }
 
 }  // namespace
-
-SelectinSave::SelectinSave(const SelectinSave& o)
-    : Component(o),
-      gunsDefultCopy(std::make_shared<std::vector<Gun>>(o.gunsDefultCopy ? *o.gunsDefultCopy
-                                                                         : std::vector<Gun>{})),
-      isSelectionLevel(o.isSelectionLevel),
-      isHomeScreen(o.isHomeScreen),
-      saveMode(o.saveMode),
-      money(o.money) {}
 
 std::vector<Gun>& SelectinSave::table() {
     if (!gunsDefultCopy) gunsDefultCopy = std::make_shared<std::vector<Gun>>();
@@ -83,7 +75,8 @@ void SelectinSave::LoadDataFromFile(const std::string& name) {
     std::string problem;
     std::optional<SavedGuns> saved = decode_save_file(*text, problem);
     if (!saved) {
-        move_aside_unreadable(name, problem);
+        persist::move_aside_unreadable(host().log(), open_storage(host()).data_dir(), name,
+                                       problem);
         return;
     }
     // By position only; a file with fewer guns than the table (the table grew) leaves the
@@ -102,19 +95,6 @@ void SelectinSave::LoadDataFromFile(const std::string& name) {
     money = saved->money;
 }
 
-// Kept for the player or support to look at: the next save would otherwise replace it.
-void SelectinSave::move_aside_unreadable(const std::string& name, const std::string& problem) {
-    persist::Storage& storage = open_storage(host());
-    const std::string aside = name + ".corrupt";
-    std::error_code ec;
-    std::filesystem::rename(storage.file(name), storage.file(aside), ec);
-    if (ec)
-        throw persist::FileError(storage.file(name), "cannot move unreadable file aside",
-                                 ec.value());
-    host().log().debug(name + ": " + problem);
-    host().log().error(name + " unreadable, moved to " + aside);
-}
-
 void SelectinSave::SetSavedData() {
     if (isSelectionLevel) {
         if (auto* user = object().get_component<GunTableUser>()) {
@@ -129,7 +109,7 @@ void SelectinSave::SetSavedData() {
 Weapon& SelectinSave::weapon_of(const Gun& gun, std::size_t gun_index, const WeaponSet*& set) {
     const std::string which = "gun " + std::to_string(gun_index) + " (\"" + gun.name + "\")";
     if (!set) {
-        set = object().get_component<WeaponSet>();
+        set = object().get_component<WeaponSet>(Lookup::EvenIfGoing);
         if (!set)
             throw std::runtime_error(which + ": no WeaponSet on '" + object().path() +
                                      "' to find its weapon in");

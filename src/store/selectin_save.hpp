@@ -30,7 +30,7 @@ class SelectinSave : public Component {
 
     // The gun table: configured defaults until the load overwrites the saved fields. Shared with
     // the store's `guns` in the store scene.
-    std::shared_ptr<std::vector<Gun>> gunsDefultCopy = std::make_shared<std::vector<Gun>>();
+    SharedList<Gun> gunsDefultCopy;
     bool isSelectionLevel = false;  // store scene: hand the table to the store; no read-back
     bool isHomeScreen = false;      // load and save only, no hand-over
     SaveMode saveMode = SaveMode::Prefkeys;
@@ -38,7 +38,7 @@ class SelectinSave : public Component {
 
     SelectinSave() = default;
     // A copy (an instantiated template) gets a table of its own, not the original's.
-    SelectinSave(const SelectinSave& o);
+    SelectinSave(const SelectinSave&) = default;
 
     // Load, then hand over unless on the home screen. Scene start routines run after this.
     void on_enable() override;
@@ -77,7 +77,6 @@ class SelectinSave : public Component {
     std::vector<Gun>& table();
     void save_guns(const std::vector<Gun>* guns);
     Weapon& weapon_of(const Gun& gun, std::size_t gun_index, const WeaponSet*& set);
-    void move_aside_unreadable(const std::string& name, const std::string& problem);
 };
 
 }  // namespace gw

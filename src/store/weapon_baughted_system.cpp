@@ -37,23 +37,6 @@ int truncate_to_int(float f) {
 
 }  // namespace
 
-WeaponBaughtedSystem::WeaponBaughtedSystem(const WeaponBaughtedSystem& o)
-    : Component(o),
-      GunTableUser(o),
-      guns(std::make_shared<std::vector<Gun>>(o.guns ? *o.guns : std::vector<Gun>{})),
-      curency(o.curency),
-      buyGunBtn(o.buyGunBtn),
-      info(o.info),
-      gunName(o.gunName),
-      gunDiscription(o.gunDiscription),
-      firePower(o.firePower),
-      gunPrice(o.gunPrice),
-      moneyTxt(o.moneyTxt),
-      InsuffitientMoney(o.InsuffitientMoney),
-      videoBtn(o.videoBtn),
-      speed(o.speed),
-      rotationSpeed(o.rotationSpeed) {}
-
 std::vector<Gun>& WeaponBaughtedSystem::table() {
     if (!guns) guns = std::make_shared<std::vector<Gun>>();
     return *guns;

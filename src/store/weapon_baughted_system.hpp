@@ -36,7 +36,7 @@ class WeaponBaughtedSystem : public Component, public GunTableUser {
     static constexpr float kBarStep = 0.05f;  // bar fill added per frame; also an empty bar
 
     // The gun table: the SelectinSave's own list after the hand-over.
-    std::shared_ptr<std::vector<Gun>> guns = std::make_shared<std::vector<Gun>>();
+    SharedList<Gun> guns;
     Sprite curency;         // coin picture (configuration only)
     Ref<Button> buyGunBtn;  // its parent is the buy group, shown for a gun not yet owned
     Ref<Object> info;       // upgrade rows 0..3: damage, clip, ammunition, fire rate
@@ -45,14 +45,14 @@ class WeaponBaughtedSystem : public Component, public GunTableUser {
     Ref<Text> firePower;
     Ref<Text> gunPrice;
     Ref<Text> moneyTxt;
-    Ref<Object> InsuffitientMoney;  // the not-enough-coins dialog
-    Ref<Object> videoBtn;           // the rewarded-video button
-    ScaleStep speed;                // per frame, gun switch animation
-    float rotationSpeed = 0.1f;     // degrees per second, preview model
+    Ref<Object> InsuffitientMoney;
+    Ref<Object> videoBtn;
+    ScaleStep speed;             // per frame, gun switch animation
+    float rotationSpeed = 0.1f;  // degrees per second, preview model
 
     WeaponBaughtedSystem() = default;
     // Settings only; a copy gets a table of its own until its hand-over.
-    WeaponBaughtedSystem(const WeaponBaughtedSystem& o);
+    WeaponBaughtedSystem(const WeaponBaughtedSystem&) = default;
 
     void take_guns(std::shared_ptr<std::vector<Gun>> table) override { guns = std::move(table); }
 
@@ -99,9 +99,9 @@ class WeaponBaughtedSystem : public Component, public GunTableUser {
     SelectinSave& saver();
     void browse(int direction);
 
-    int count = 0;      // the gun on show
-    int lastIndex = 0;  // the gun whose model is shown and turned
-    Ref<SelectinSave> ss;
+    Fresh<int> count;      // the gun on show
+    Fresh<int> lastIndex;  // the gun whose model is shown and turned
+    Fresh<Ref<SelectinSave>> ss;
 };
 
 }  // namespace gw::KorvCustomization

@@ -27,10 +27,10 @@ using TweenSeconds = CheckedFloat<TweenSecondsRule>;
 class CoustomScaleEffect : public Component {
   public:
     bool isScaleUpAndDownOnToggle = false;  // pop in when enabled, shrink when disabled
-    Easing easeType = Easing::linear;       // easing of both tweens
-    std::optional<Easing> loopType;         // kept for the scene files; the tweens ignore it
-    Vec3 maxScaleUp{};                      // reached by ScaleUp()
-    Vec3 minScaleDown{};                    // reached by ScaleDown()
+    Easing easeType = Easing::linear;
+    std::optional<Easing> loopType;  // kept for the scene files; the tweens ignore it
+    Vec3 maxScaleUp{};               // reached by ScaleUp()
+    Vec3 minScaleDown{};             // reached by ScaleDown()
     TweenSeconds upTime = 1.5f;
     TweenSeconds downTime = 0.5f;
     Ref<Object> target;  // none: this component's own object, stored here on first use

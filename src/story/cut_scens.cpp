@@ -14,9 +14,7 @@ namespace gw {
 
 namespace {
 
-persist::ProgressStore& prefs(Host& host) {
-    return host.service<persist::Storage>().prefs();
-}
+using persist::prefs;
 
 template <class T>
 const T* entry(const std::vector<T>& list, int i) {

@@ -15,8 +15,8 @@ namespace gw {
 // One camera placement: where the camera stands to look at one character.
 struct CameraPositionOnCharactor {
     CheractorType name = CheractorType::Mother;  // the character it looks at
-    Vec3 position{};                             // the camera's local position
-    Vec3 raotation{};                            // local Euler angles, degrees (z, then x, then y)
+    Vec3 position{};
+    Vec3 raotation{};  // local Euler angles, degrees (z, then x, then y)
 
     static void reflect(TypeBuilder<CameraPositionOnCharactor>& t);
 };
@@ -31,8 +31,8 @@ struct CamPositions {
 class CutScens : public Component {
   public:
     // Every list is indexed by the chapter number.
-    std::vector<Ref<Object>> CutScenes;          // one cutscene (with a Timeline) per chapter
-    std::vector<Dialogs> dialogs;                // the conversation of each chapter
+    std::vector<Ref<Object>> CutScenes;  // one cutscene (with a Timeline) per chapter
+    std::vector<Dialogs> dialogs;
     Ref<Object> typeWriter;                      // the dialog box carrying the TypeWriterEffect
     Ref<Object> fadePanel;                       // full-screen Image for the fade to black
     int index = 0;                               // the chapter played; "StoryIndex" at start

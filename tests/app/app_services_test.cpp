@@ -10,6 +10,7 @@
 #include "platform/app/app_services.hpp"
 #include "platform/host/host.hpp"
 #include "platform/persist/settings.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace gw {
 namespace {
@@ -48,19 +49,15 @@ TEST(AppServices, HeadlessOpenIsRecordedOnly) {
 
 // A launcher that writes how many arguments it got and each one on its own line.
 struct FakeLauncher {
-    std::filesystem::path dir, script, out;
+    test::ScratchDir scratch{"gw-launch"};
+    std::filesystem::path dir = scratch.path(), script, out;
     FakeLauncher() {
-        dir = std::filesystem::temp_directory_path() /
-              ("gw-launch-" + std::to_string(::getpid()) + "-" +
-               std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::filesystem::create_directories(dir);
         script = dir / "open";
         out = dir / "args.txt";
         std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" << out.string()
                               << "'\n";
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     }
-    ~FakeLauncher() { std::filesystem::remove_all(dir); }
     std::string args() const {
         std::ifstream in(out);
         std::stringstream ss;

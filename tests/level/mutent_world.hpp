@@ -6,10 +6,6 @@
 
 #include <string>
 
-// First: see nav_include.hpp.
-#include "platform/nav/nav_mesh_agent.hpp"
-#include "platform/nav/nav_mesh_service.hpp"
-//
 #include "level/blood_reactivator.hpp"
 #include "level/damage_hooks.hpp"
 #include "level/mutent.hpp"
@@ -17,6 +13,8 @@
 #include "platform/anim/animator.hpp"
 #include "platform/data/scene_loader.hpp"
 #include "platform/fps/fps_hooks.hpp"
+#include "platform/nav/nav_mesh_agent.hpp"
+#include "platform/nav/nav_mesh_service.hpp"
 #include "platform/physics/physics_world.hpp"
 
 namespace gw::test {

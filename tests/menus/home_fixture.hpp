@@ -12,6 +12,7 @@
 #include "ads/ad_manager.hpp"
 #include "ads/types.hpp"
 #include "menus/types.hpp"
+#include "notifications/types.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/tween/types.hpp"
 #include "platform/ui/types.hpp"
@@ -32,6 +33,7 @@ inline void register_home_world_types(TypeRegistry& r) {
     register_progress_types(r);
     register_story_types(r);
     register_home_types(r);
+    register_notifications_types(r);
 }
 
 inline const std::vector<std::string> kBuildList = {

@@ -12,6 +12,7 @@
 #include "menus/level_selection.hpp"
 #include "menus/page.hpp"
 #include "menus/types.hpp"
+#include "notifications/types.hpp"
 #include "platform/app/types.hpp"
 #include "platform/audio/audio_service.hpp"
 #include "platform/audio/types.hpp"
@@ -351,6 +352,7 @@ TEST(LevelSelectionScene, TheSceneFileWiresEveryControl) {
         register_progress_types(r);
         register_story_types(r);
         register_menus_types(r);
+        register_notifications_types(r);
     });
     persist::Storage& storage = w.host.service<persist::Storage>();
     storage.open(w.data_dir);

@@ -1,1 +1,1 @@
-gw_test(test_menus menus gw_menus gw_story)
+gw_test(test_menus menus gw_menus gw_story gw_notifications)

@@ -25,34 +25,9 @@
 
 #include "platform/host/host.hpp"
 #include "platform/net/http_request.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace gw::test {
-
-class ScratchDir {
-  public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "gw-net-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    ~ScratchDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& path() const { return path_; }
-    // Names of everything in the folder.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> out;
-        for (auto& e : std::filesystem::directory_iterator(path_))
-            out.push_back(e.path().filename().string());
-        return out;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // A self-signed certificate for `subject_alt_name` ("IP:127.0.0.1", "DNS:elsewhere.example").
 struct Certificate {

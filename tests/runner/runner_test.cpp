@@ -8,6 +8,7 @@
 #include "platform/data/registry.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "scenario.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace gw {
 namespace {
@@ -73,9 +74,8 @@ void register_gauges(TypeRegistry& r) {
 }
 
 Result run(const std::string& text, const char* assets = GW_ASSETS_DIR) {
-    std::random_device rd;
-    fs::path dir = fs::temp_directory_path() / ("gw-runner-" + std::to_string(rd()));
-    fs::create_directories(dir);
+    test::ScratchDir scratch("gw-runner");
+    const fs::path& dir = scratch.path();
     persist::write_file_atomic(dir / "s.json", text);
     ScenarioOptions o;
     o.file = dir / "s.json";
@@ -85,7 +85,6 @@ Result run(const std::string& text, const char* assets = GW_ASSETS_DIR) {
     o.extra_types = register_gauges;
     Result r{run_scenario(o), nullptr};
     if (auto t = persist::read_file(dir / "report.json")) r.report = Json::parse(*t);
-    fs::remove_all(dir);
     return r;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/data/registry.hpp"
 #include "platform/data/scene_loader.hpp"
 #include "platform/host/host.hpp"
+#include "support/scratch_dir.hpp"
 
 namespace gw::test {
 
@@ -23,14 +24,6 @@ class TestWorld {
         if (register_types) register_types(registry);
         host.set_cloner(&registry);
         host.context<RegistryContext>().registry = &registry;
-        std::random_device rd;
-        data_dir = std::filesystem::temp_directory_path() /
-                   ("gw-test-" + std::to_string(rd()) + std::to_string(rd()));
-        std::filesystem::create_directories(data_dir);
-    }
-    ~TestWorld() {
-        std::error_code ec;
-        std::filesystem::remove_all(data_dir, ec);
     }
     TestWorld(const TestWorld&) = delete;
     TestWorld& operator=(const TestWorld&) = delete;
@@ -58,7 +51,8 @@ class TestWorld {
     TypeRegistry registry;
     Host host;
     TemplateCache templates;
-    std::filesystem::path data_dir;
+    ScratchDir scratch;
+    std::filesystem::path data_dir = scratch.path();
 };
 
 }  // namespace gw::test

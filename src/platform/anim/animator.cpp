@@ -76,7 +76,7 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
         .state("state", &Animator::state_name_, "name of the state playing on layer 0")
         .state("normalizedTime", &Animator::normalized_time_,
                "normalised time of that state (1 = one pass)")
-        .state("parameters", &Animator::parameter_view_, "current parameter values by name")
+        .state_view("parameters", &Animator::parameters, "current parameter values by name")
         .state("speed", &Animator::speed_, "playback rate of the whole controller")
         .op("Play", &Animator::op_play)
         .op("SetBool", &Animator::op_set_bool)
@@ -85,12 +85,6 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
         .op("SetTrigger", &Animator::op_set_trigger)
         .op("ResetTrigger", &Animator::op_reset_trigger);
 }
-
-Animator::Animator(const Animator& o)
-    : Component(o),
-      speed_(o.speed_),
-      controller(o.controller),
-      keep_state_on_disable(o.keep_state_on_disable) {}
 
 Animator::~Animator() {
     if (service_) service_->remove(*this);

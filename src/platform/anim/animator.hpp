@@ -55,15 +55,15 @@ class alignas(64) Animator : public Component {
 
     // --- working state of every step (one cache line) ---
     // Mutable: it is made from the controller on first use, from const readers too.
-    mutable AnimatorControllerPtr running_;  // the definition in use
-    mutable double time_ = 0;                // normalised time of the current state
-    mutable int32_t state_ = -1;
+    mutable Fresh<AnimatorControllerPtr> running_;  // the definition in use
+    mutable Fresh<double> time_;                    // normalised time of the current state
+    mutable Fresh<int32_t, -1> state_;
     float speed_ = 1;
-    mutable float normalized_time_ = 0;  // time_, for queries
-    mutable uint8_t parameter_count_ = 0;
-    mutable bool entered_ = true;  // events at the entry time are still due
-    mutable bool reset_due_ = false;
-    mutable std::array<Value, kInlineParameters> inline_values_{};
+    mutable Fresh<float> normalized_time_;  // time_, for queries
+    mutable Fresh<uint8_t> parameter_count_;
+    mutable Fresh<bool, true> entered_;  // events at the entry time are still due
+    mutable Fresh<bool> reset_due_;
+    mutable Fresh<std::array<Value, kInlineParameters>> inline_values_;
 
   public:
     // --- settings ---
@@ -75,7 +75,7 @@ class alignas(64) Animator : public Component {
     bool keep_state_on_disable = false;
 
     Animator() = default;
-    Animator(const Animator& o);
+    Animator(const Animator&) = default;
     ~Animator() override;
     static void reflect(TypeBuilder<Animator>& t);
 
@@ -160,14 +160,15 @@ class alignas(64) Animator : public Component {
     void op_set_trigger(std::string name) { set_trigger(name); }
     void op_reset_trigger(std::string name) { reset_trigger(name); }
 
-    mutable std::vector<Value> heap_values_;  // when there are more than kInlineParameters
-    mutable uint32_t serial_ = 0;             // changes whenever the state changes
-    mutable std::string state_name_;          // for queries
-    AnimatorParameterView parameter_view_{this};
-    mutable std::vector<std::string> warned_;
+    AnimatorParameterView parameters() { return {this}; }
 
-    AnimationService* service_ = nullptr;
-    std::size_t service_slot_ = 0;
+    mutable Fresh<std::vector<Value>> heap_values_;  // when there are more than kInlineParameters
+    mutable Fresh<uint32_t> serial_;                 // changes whenever the state changes
+    mutable Fresh<std::string> state_name_;          // for queries
+    mutable Fresh<std::vector<std::string>> warned_;
+
+    Fresh<AnimationService*> service_;
+    Fresh<std::size_t> service_slot_;
 };
 
 }  // namespace gw

@@ -52,9 +52,6 @@ void Timeline::reflect(TypeBuilder<Timeline>& t) {
         .op("Stop", &Timeline::op_stop);
 }
 
-Timeline::Timeline(const Timeline& o)
-    : Component(o), timeline(o.timeline), play_on_awake(o.play_on_awake), wrap_mode(o.wrap_mode) {}
-
 Timeline::~Timeline() {
     if (service_) service_->remove(*this);
 }

@@ -54,7 +54,7 @@ class Timeline : public Component {
     DirectorWrapMode wrap_mode = DirectorWrapMode::None;
 
     Timeline() = default;
-    Timeline(const Timeline& o);
+    Timeline(const Timeline&) = default;
     ~Timeline() override;
     static void reflect(TypeBuilder<Timeline>& t);
 
@@ -87,13 +87,13 @@ class Timeline : public Component {
     void op_pause() { pause(); }
     void op_stop() { stop(); }
 
-    double time_ = 0;
-    PlayState state_ = PlayState::Stopped;
-    bool from_start_ = true;  // events at the current time are still due
-    uint32_t serial_ = 0;     // changes on play from the start, stop and set_time
+    Fresh<double> time_;
+    Fresh<PlayState, PlayState::Stopped> state_;
+    Fresh<bool, true> from_start_;  // events at the current time are still due
+    Fresh<uint32_t> serial_;        // changes on play from the start, stop and set_time
 
-    AnimationService* service_ = nullptr;
-    std::size_t service_slot_ = 0;
+    Fresh<AnimationService*> service_;
+    Fresh<std::size_t> service_slot_;
 };
 
 }  // namespace gw

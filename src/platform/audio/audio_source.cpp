@@ -31,22 +31,6 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
         .op("Stop", &AudioSource::op_stop);
 }
 
-AudioSource::AudioSource(const AudioSource& o)
-    : Component(o),
-      clip(o.clip),
-      volume(o.volume),
-      pitch(o.pitch),
-      spatial_blend(o.spatial_blend),
-      doppler_level(o.doppler_level),
-      bypass_effects(o.bypass_effects),
-      bypass_listener_effects(o.bypass_listener_effects),
-      bypass_reverb_zones(o.bypass_reverb_zones),
-      max_distance(o.max_distance),
-      rolloff_mode(o.rolloff_mode),
-      play_on_awake(o.play_on_awake),
-      loop(o.loop),
-      mute(o.mute) {}
-
 AudioSource::~AudioSource() {
     if (playing_)
         if (auto* audio = host().find_service<AudioService>()) audio->untrack(*this);
@@ -93,7 +77,7 @@ void AudioSource::play_one_shot(std::string_view c, float volume_scale) {
     }
     if (!can_play("play_one_shot")) return;
     AudioService& audio = host().service<AudioService>();
-    one_shots_until_ = std::max(one_shots_until_, sound_end(audio, c));
+    one_shots_until_ = std::max<double>(one_shots_until_, sound_end(audio, c));
     audio.record(*this, std::string(c), volume * std::max(0.f, volume_scale), true);
     audio.track(*this);
 }

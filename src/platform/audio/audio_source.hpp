@@ -35,7 +35,7 @@ class AudioSource : public Component {
     bool mute = false;  // plays silently (still recorded, with muted set)
 
     AudioSource() = default;
-    AudioSource(const AudioSource& o);
+    AudioSource(const AudioSource&) = default;
     ~AudioSource() override;
     static void reflect(TypeBuilder<AudioSource>& t);
 
@@ -64,10 +64,10 @@ class AudioSource : public Component {
     void op_play_one_shot(std::string c) { play_one_shot(c); }
     void op_stop() { stop(); }
 
-    double clip_until_ = -1;       // unscaled time at which the clip ends
-    double one_shots_until_ = -1;  // ... and the last one-shot
-    bool playing_ = false;         // for queries; refreshed every frame while set
-    std::size_t service_slot_ = 0;
+    Fresh<double, -1.0> clip_until_;       // unscaled time at which the clip ends
+    Fresh<double, -1.0> one_shots_until_;  // ... and the last one-shot
+    Fresh<bool> playing_;                  // for queries; refreshed every frame while set
+    Fresh<std::size_t> service_slot_;
 };
 
 }  // namespace gw

@@ -7,44 +7,22 @@
 #include <cmath>
 #include <string>
 
-#include "platform/data/registry.hpp"
+#include "platform/data/checked.hpp"
 
 namespace gw {
 
 template <float Lo, float Hi>
-struct Limited {
+struct LimitedRule {
     static_assert(Lo <= Hi);
-    float value = Lo;
-
-    constexpr Limited(float v = Lo) : value(clamp(v)) {}
-    Limited& operator=(float v) {
-        value = clamp(v);
-        return *this;
-    }
-    Limited& operator+=(float v) { return *this = value + v; }
-    Limited& operator-=(float v) { return *this = value - v; }
-    constexpr operator float() const { return value; }
-
-    static constexpr bool contains(float v) { return v >= Lo && v <= Hi; }
+    static constexpr float fallback = Lo;
+    static bool ok(float f) { return f >= Lo && f <= Hi; }
     static constexpr float clamp(float v) { return v != v ? Lo : std::clamp(v, Lo, Hi); }
-};
-
-template <float Lo, float Hi>
-struct Codec<Limited<Lo, Hi>> {
-    static void read(const Json& j, Limited<Lo, Hi>& v, ReadContext& cx) {
-        float f = 0;
-        Codec<float>::read(j, f, cx);
-        if (!Limited<Lo, Hi>::contains(f))
-            cx.fail("expected a number " +
-                    (Hi == FLT_MAX ? "of at least " + text(Lo)
-                                   : "from " + text(Lo) + " to " + text(Hi)) +
-                    ", got " + text(f));
-        v = f;
+    static std::string problem(const Json&, float f) {
+        return "expected a number " +
+               (Hi == FLT_MAX ? "of at least " + text(Lo)
+                              : "from " + text(Lo) + " to " + text(Hi)) +
+               ", got " + text(f);
     }
-    static Json write(const Limited<Lo, Hi>& v, const WriteContext& cx) {
-        return Codec<float>::write(v.value, cx);
-    }
-    static void remap(Limited<Lo, Hi>&, const RemapContext&) {}
 
   private:
     static std::string text(float f) {
@@ -53,5 +31,8 @@ struct Codec<Limited<Lo, Hi>> {
         return float_json(f).dump();
     }
 };
+
+template <float Lo, float Hi>
+using Limited = CheckedFloat<LimitedRule<Lo, Hi>>;
 
 }  // namespace gw

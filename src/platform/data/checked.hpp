@@ -16,12 +16,23 @@
 
 namespace gw {
 
+// A rule may also say what code that assigns out of range gets (`static constexpr float
+// clamp(float)`, as the engine clamps a volume); without one code assigns freely.
 template <class Rule>
 struct CheckedFloat {
     float value = Rule::fallback;
     constexpr CheckedFloat() = default;
-    constexpr CheckedFloat(float v) : value(v) {}
+    constexpr CheckedFloat(float v) : value(limit(v)) {}
     constexpr operator float() const { return value; }
+    CheckedFloat& operator+=(float v) { return *this = value + v; }
+    CheckedFloat& operator-=(float v) { return *this = value - v; }
+
+    static constexpr float limit(float v) {
+        if constexpr (requires { Rule::clamp(v); })
+            return Rule::clamp(v);
+        else
+            return v;
+    }
 };
 
 template <class Rule>

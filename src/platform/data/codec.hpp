@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/host/copy_rules.hpp"
 #include "platform/host/math.hpp"
 
 namespace gw {
@@ -21,6 +22,18 @@ template <class T>
 struct is_ref<Ref<T>> : std::true_type {};
 template <class T>
 inline constexpr bool is_ref_v = is_ref<T>::value;
+
+// The type a field holds, seen through a Fresh wrapper.
+template <class T>
+struct held {
+    using type = T;
+};
+template <class T, auto... Init>
+struct held<Fresh<T, Init...>> {
+    using type = T;
+};
+template <class T>
+using held_t = typename held<T>::type;
 
 const char* json_kind(const Json& j);
 // What a {"$ref": i} value names through cx.handles, or null when `j` is not one.
@@ -226,6 +239,34 @@ struct Codec<std::shared_ptr<std::vector<T>>> {
     }
     static void remap(std::shared_ptr<std::vector<T>>& v, const RemapContext& m) {
         if (v) Codec<std::vector<T>>::remap(*v, m);
+    }
+};
+
+// Working state and shared lists read and write as what they hold.
+template <class T, auto... Init>
+struct Codec<Fresh<T, Init...>> {
+    static void read(const Json& j, Fresh<T, Init...>& v, ReadContext& cx) {
+        Codec<T>::read(j, static_cast<T&>(v), cx);
+    }
+    static Json write(const Fresh<T, Init...>& v, const WriteContext& cx) {
+        return Codec<T>::write(static_cast<const T&>(v), cx);
+    }
+    static void remap(Fresh<T, Init...>& v, const RemapContext& m) {
+        Codec<T>::remap(static_cast<T&>(v), m);
+    }
+};
+
+template <class T>
+struct Codec<SharedList<T>> {
+    using Ptr = std::shared_ptr<std::vector<T>>;
+    static void read(const Json& j, SharedList<T>& v, ReadContext& cx) {
+        Codec<Ptr>::read(j, static_cast<Ptr&>(v), cx);
+    }
+    static Json write(const SharedList<T>& v, const WriteContext& cx) {
+        return Codec<Ptr>::write(v, cx);
+    }
+    static void remap(SharedList<T>& v, const RemapContext& m) {
+        Codec<Ptr>::remap(static_cast<Ptr&>(v), m);
     }
 };
 

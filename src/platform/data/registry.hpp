@@ -38,14 +38,14 @@ class LoadError : public std::runtime_error {
     std::string json_path_;
 };
 
-// What a value is read against: the registry, the object holding the field (for relative paths),
-// the objects of the scene being built, and the template cache.
 // An object or a component handed to an operation directly (a scenario's {"ref": Q}).
 struct Handed {
     Object* object = nullptr;
     Component* component = nullptr;
 };
 
+// What a value is read against: the registry, the object holding the field (for relative paths),
+// the objects of the scene being built, and the template cache.
 struct ReadContext {
     const TypeRegistry* registry = nullptr;
     Host* host = nullptr;
@@ -209,6 +209,25 @@ class TypeBuilder {
     TypeBuilder& state(std::string name, M T::*member, std::string help) {
         return add_field<M>(std::move(name), member, std::move(help), FieldAccess::Private);
     }
+    // Working state seen through a view the component makes on request ({this}): queries write
+    // the view, `set` reads into it. For state that is not one member (an animator's parameters).
+    template <class V>
+    TypeBuilder& state_view(std::string name, V (T::*view)(), std::string help) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.help = std::move(help);
+        f.access = FieldAccess::Private;
+        f.read = [view](void* self, const Json& j, ReadContext& cx) {
+            V v = (static_cast<T*>(self)->*view)();
+            Codec<V>::read(j, v, cx);
+        };
+        f.write = [view](const void* self, const WriteContext& cx) {
+            return Codec<V>::write((const_cast<T*>(static_cast<const T*>(self))->*view)(), cx);
+        };
+        f.remap = [](void*, const RemapContext&) {};
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
     // A read-only property: the getter's value, read by queries and `until` like a field; scene
     // files and `set` are refused. A getter that throws fails only the query that read it.
     template <class R>
@@ -316,11 +335,11 @@ TypeBuilder<T>& TypeBuilder<T>::add_field(std::string name, M T::*member, std::s
     f.remap = [member](void* self, const RemapContext& m) {
         Codec<M>::remap(static_cast<T*>(self)->*member, m);
     };
-    if constexpr (is_ref_v<M>) {
+    if constexpr (is_ref_v<held_t<M>>) {
         f.target = [member](const void* self) -> Tracked* {
             return (static_cast<const T*>(self)->*member).get();
         };
-        f.target_is_object = std::is_same_v<M, Ref<Object>>;
+        f.target_is_object = std::is_same_v<held_t<M>, Ref<Object>>;
     }
     info_.fields.push_back(std::move(f));
     return *this;

@@ -9,7 +9,8 @@ namespace gw {
 Weapon* WeaponSet::weapon_at(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= weaponOrder.size()) return nullptr;
     Object* o = weaponOrder[static_cast<std::size_t>(index)].get();
-    return o ? o->get_component<Weapon>() : nullptr;
+    // Also while the level goes: its disable step saves what the weapons hold.
+    return o ? o->get_component<Weapon>(Lookup::EvenIfGoing) : nullptr;
 }
 
 Weapon* WeaponSet::current() const {

@@ -16,6 +16,9 @@ class Host;
 class Object;
 class Collider;
 
+// Whether a lookup finds components that are marked to go at the end of the frame.
+enum class Lookup { Live, EvenIfGoing };
+
 class Component : public Tracked {
   public:
     Component() = default;

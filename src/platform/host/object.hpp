@@ -88,18 +88,20 @@ class Object : public Tracked {
     }
     Component& add_component(std::unique_ptr<Component> c);
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
-    // Components marked for destruction are still found until they are freed at the end of
-    // the frame, so disable steps of a scene being unloaded can still reach their neighbours.
+    // Lookups skip components marked to go at the end of the frame (while a scene is torn
+    // down, all of its components). A disable step that must still reach its neighbours (a
+    // level's pending save reads the weapons back) asks for Lookup::EvenIfGoing: they stay in
+    // memory until the frame's deferred destroys.
     template <class T>
-    T* get_component() const {
+    T* get_component(Lookup how = Lookup::Live) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && counts(*c, how)) return t;
         return nullptr;
     }
     template <class T>
-    void get_components(std::vector<T*>& out) const {
+    void get_components(std::vector<T*>& out, Lookup how = Lookup::Live) const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && counts(*c, how)) out.push_back(t);
     }
     // This object first, then its descendants depth first; `include_inactive` as the engine's.
     template <class T>
@@ -122,6 +124,10 @@ class Object : public Tracked {
   private:
     friend class Host;
     friend class Component;
+
+    static bool counts(const Component& c, Lookup how) {
+        return how == Lookup::EvenIfGoing || !c.destroyed();
+    }
 
     void refresh_active();
     void refresh_components();

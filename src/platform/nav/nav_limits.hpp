@@ -7,38 +7,28 @@
 #include <limits>
 #include <string>
 
-#include "platform/data/registry.hpp"
+#include "platform/data/checked.hpp"
 
 namespace gw {
-
-// A float that a scene file must give within [Min, Max] (or (Min, Max] when MinOpen).
-template <float Min, float Max = std::numeric_limits<float>::max(), bool MinOpen = false>
-struct NavLimited {
-    float value = Min;
-
-    static bool allows(float v) { return (MinOpen ? v > Min : v >= Min) && v <= Max; }
-};
-
-using NonNegative = NavLimited<0.f>;
-using Positive = NavLimited<0.f, std::numeric_limits<float>::max(), true>;
 
 // "greater than 0", "at least 0" or "from 0 to 90", for the load error.
 std::string describe_limits(float min, float max, bool min_open);
 
+// A float that a scene file must give within [Min, Max] (or (Min, Max] when MinOpen).
 template <float Min, float Max, bool MinOpen>
-struct Codec<NavLimited<Min, Max, MinOpen>> {
-    static void read(const Json& j, NavLimited<Min, Max, MinOpen>& v, ReadContext& cx) {
-        float f = 0;
-        Codec<float>::read(j, f, cx);
-        if (!NavLimited<Min, Max, MinOpen>::allows(f))
-            cx.fail("must be " + describe_limits(Min, Max, MinOpen) + ", got " + j.dump());
-        v.value = f;
+struct NavRangeRule {
+    static constexpr float fallback = Min;
+    static bool ok(float v) { return (MinOpen ? v > Min : v >= Min) && v <= Max; }
+    static std::string problem(const Json& given, float) {
+        return "must be " + describe_limits(Min, Max, MinOpen) + ", got " + given.dump();
     }
-    static Json write(const NavLimited<Min, Max, MinOpen>& v, const WriteContext&) {
-        return float_json(v.value);
-    }
-    static void remap(NavLimited<Min, Max, MinOpen>&, const RemapContext&) {}
 };
+
+template <float Min, float Max = std::numeric_limits<float>::max(), bool MinOpen = false>
+using NavLimited = CheckedFloat<NavRangeRule<Min, Max, MinOpen>>;
+
+using NonNegative = NavLimited<0.f>;
+using Positive = NavLimited<0.f, std::numeric_limits<float>::max(), true>;
 
 // Three lengths (a box's size along x, y and z), none negative.
 struct Extent3 {

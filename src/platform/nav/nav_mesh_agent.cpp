@@ -6,18 +6,6 @@
 
 namespace gw {
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& o)
-    : Component(o),
-      speed_(o.speed_),
-      acceleration_(o.acceleration_),
-      angular_speed_(o.angular_speed_),
-      radius_(o.radius_),
-      height_(o.height_),
-      auto_braking_(o.auto_braking_),
-      update_position_(o.update_position_),
-      update_rotation_(o.update_rotation_),
-      stopped_(o.stopped_) {}
-
 NavMeshAgent::~NavMeshAgent() {
     // The host frees objects before its services, so the service is still there.
     if (service_) service_->remove(*this);

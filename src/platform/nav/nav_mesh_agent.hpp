@@ -30,7 +30,7 @@ class NavMeshAgent : public Component {
   public:
     NavMeshAgent() = default;
     // A copy takes the settings, never the crowd slot, the destination or the path.
-    NavMeshAgent(const NavMeshAgent& o);
+    NavMeshAgent(const NavMeshAgent&) = default;
     ~NavMeshAgent() override;
 
     // --- settings (any time; a joined agent takes them at once) ---
@@ -109,21 +109,21 @@ class NavMeshAgent : public Component {
     bool stopped_ = false;
 
     // Working state, mirrored from the crowd by the service.
-    Vec3 destination_{};
-    Vec3 velocity_{};
-    float remaining_ = 0;
-    bool path_pending_ = false;
-    bool has_path_ = false;
-    bool partial_ = false;
+    Fresh<Vec3> destination_;
+    Fresh<Vec3> velocity_;
+    Fresh<float> remaining_;
+    Fresh<bool> path_pending_;
+    Fresh<bool> has_path_;
+    Fresh<bool> partial_;
 
     // The service's bookkeeping.
-    NavMeshService* service_ = nullptr;
-    int list_index_ = -1;            // in the service's agent list; -1: not registered
-    int crowd_index_ = -1;           // slot in the crowd; -1: not on the mesh
-    bool has_destination_ = false;   // a destination is to be walked to
-    bool braking_released_ = false;  // auto-braking off: the end of this path was reached once
-    Vec3 searched_target_{};         // target of the last full search
-    Vec3 written_position_{};        // where the crowd last put the object
+    Fresh<NavMeshService*> service_;
+    Fresh<int, -1> list_index_;     // in the service's agent list; -1: not registered
+    Fresh<int, -1> crowd_index_;    // slot in the crowd; -1: not on the mesh
+    Fresh<bool> has_destination_;   // a destination is to be walked to
+    Fresh<bool> braking_released_;  // auto-braking off: the end of this path was reached once
+    Fresh<Vec3> searched_target_;   // target of the last full search
+    Fresh<Vec3> written_position_;  // where the crowd last put the object
 };
 
 }  // namespace gw

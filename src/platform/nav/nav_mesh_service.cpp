@@ -338,7 +338,7 @@ void NavMeshService::clear_path_state(NavMeshAgent& a) {
     a.has_path_ = false;
     a.partial_ = false;
     a.remaining_ = 0;
-    a.velocity_ = {};
+    a.velocity_ = Vec3{};
 }
 
 void NavMeshService::add(NavMeshAgent& a) {

@@ -6,35 +6,33 @@
 
 namespace gw {
 
+// The one list of the twelve settings beside their NavBakeSettings members, for both directions.
+template <class Self, class F>
+void NavMeshSurface::each_setting(Self& self, F&& f) {
+    f(self.cell_size_.value, &NavBakeSettings::cell_size);
+    f(self.cell_height_.value, &NavBakeSettings::cell_height);
+    f(self.agent_radius_.value, &NavBakeSettings::agent_radius);
+    f(self.agent_height_.value, &NavBakeSettings::agent_height);
+    f(self.agent_max_climb_.value, &NavBakeSettings::agent_max_climb);
+    f(self.agent_max_slope_.value, &NavBakeSettings::agent_max_slope);
+    f(self.min_region_size_.value, &NavBakeSettings::min_region_size);
+    f(self.merge_region_size_.value, &NavBakeSettings::merge_region_size);
+    f(self.max_edge_length_.value, &NavBakeSettings::max_edge_length);
+    f(self.max_edge_error_.value, &NavBakeSettings::max_edge_error);
+    f(self.detail_sample_distance_.value, &NavBakeSettings::detail_sample_distance);
+    f(self.detail_sample_max_error_.value, &NavBakeSettings::detail_sample_max_error);
+}
+
 NavBakeSettings NavMeshSurface::settings() const {
-    return {.cell_size = cell_size_.value,
-            .cell_height = cell_height_.value,
-            .agent_radius = agent_radius_.value,
-            .agent_height = agent_height_.value,
-            .agent_max_climb = agent_max_climb_.value,
-            .agent_max_slope = agent_max_slope_.value,
-            .min_region_size = min_region_size_.value,
-            .merge_region_size = merge_region_size_.value,
-            .max_edge_length = max_edge_length_.value,
-            .max_edge_error = max_edge_error_.value,
-            .detail_sample_distance = detail_sample_distance_.value,
-            .detail_sample_max_error = detail_sample_max_error_.value};
+    NavBakeSettings s;
+    each_setting(*this,
+                 [&](const float& mine, float NavBakeSettings::*theirs) { s.*theirs = mine; });
+    return s;
 }
 
 void NavMeshSurface::set_settings(const NavBakeSettings& s) {
     assert(s.validate().empty());
-    cell_size_.value = s.cell_size;
-    cell_height_.value = s.cell_height;
-    agent_radius_.value = s.agent_radius;
-    agent_height_.value = s.agent_height;
-    agent_max_climb_.value = s.agent_max_climb;
-    agent_max_slope_.value = s.agent_max_slope;
-    min_region_size_.value = s.min_region_size;
-    merge_region_size_.value = s.merge_region_size;
-    max_edge_length_.value = s.max_edge_length;
-    max_edge_error_.value = s.max_edge_error;
-    detail_sample_distance_.value = s.detail_sample_distance;
-    detail_sample_max_error_.value = s.detail_sample_max_error;
+    each_setting(*this, [&](float& mine, float NavBakeSettings::*theirs) { mine = s.*theirs; });
     mark_mesh_dirty();
 }
 

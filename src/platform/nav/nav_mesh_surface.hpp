@@ -22,6 +22,8 @@ class NavMeshSurface : public Component {
 
   private:
     void mark_mesh_dirty();
+    template <class Self, class F>
+    static void each_setting(Self& self, F&& f);
 
     Positive cell_size_{0.2f};
     Positive cell_height_{0.1f};

@@ -34,4 +34,9 @@ class Storage : public Service {
     std::optional<ProgressStore> prefs_;
 };
 
+// The host's preferences: host.service<Storage>().prefs(). [Valid after open()]
+inline ProgressStore& prefs(Host& host) {
+    return host.service<Storage>().prefs();
+}
+
 }  // namespace gw::persist

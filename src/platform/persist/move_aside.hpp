@@ -1,0 +1,18 @@
+// Keeps a damaged file of the data folder for the player or support to look at: the next save
+// would otherwise replace it, and with it the only trace of what went wrong.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/host/log.hpp"
+
+namespace gw::persist {
+
+// Renames `dir`/`name` to `name`.corrupt (replacing an older one), logs `problem` at debug level
+// and "NAME unreadable, moved to NAME.corrupt" at error level. Throws FileError when the file
+// cannot be moved; nothing is logged then.
+void move_aside_unreadable(Log& log, const std::filesystem::path& dir, const std::string& name,
+                           const std::string& problem);
+
+}  // namespace gw::persist

@@ -1,0 +1,1 @@
+gw_test(test_notifications notifications gw_notifications)

@@ -1,0 +1,1 @@
+gw_test(test_sdk sdk gw_sdk)
