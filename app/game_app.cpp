@@ -68,6 +68,12 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     notifications.open(options.data_dir);
     if (options.launch.is_object() && options.launch.contains("notification"))
         notifications.launch_from_data(options.launch["notification"].get<std::string>());
+    host_->service<NavMeshService>().watchdog().configure(
+        {settings_.get_bool("nav.watchdog"),
+         static_cast<float>(settings_.get_number("nav.stuck_seconds")),
+         static_cast<float>(settings_.get_number("nav.progress_metres")),
+         static_cast<float>(settings_.get_number("nav.arrival_metres")),
+         static_cast<float>(settings_.get_number("nav.search_metres"))});
     // The game's side of the framework's damage and weapon hit hooks.
     install_damage_hooks(*host_);
 

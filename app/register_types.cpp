@@ -5,6 +5,7 @@
 #include "level/types.hpp"
 #include "menus/types.hpp"
 #include "notifications/types.hpp"
+#include "npc/types.hpp"
 #include "platform/anim/types.hpp"
 #include "platform/app/types.hpp"
 #include "platform/audio/types.hpp"
@@ -33,6 +34,7 @@ void register_all_types(TypeRegistry& registry) {
     register_nav_types(registry);
     register_physics_types(registry);
     register_camera_types(registry);
+    register_npc_types(registry);
     register_store_types(registry);
     register_ads_types(registry);
     register_progress_types(registry);

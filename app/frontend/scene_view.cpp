@@ -6,11 +6,10 @@
 #include "camera/camera_control.hpp"
 #include "level/animation_events.hpp"
 #include "level/level_manager.hpp"
-#include "level/mutent.hpp"
 #include "level/trriger_events.hpp"
-#include "level/tutorial_mutent.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/camera.hpp"
+#include "platform/app/figure_source.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/mouse_look.hpp"
 #include "platform/fps/weapon.hpp"
@@ -212,14 +211,14 @@ void collect_world(Host& host, WorldView& out) {
     bool stale = host.components().size() != out.components_seen_ ||
                  host.active_scene() != out.scene_ || any_gone(out.boxes_) ||
                  any_gone(out.meshes_) || any_gone(out.places_);
-    for (const auto& z : out.zombies_)
-        stale = stale || (!z.mutent.valid() && !z.training.valid());
+    for (const auto& d : out.described_)
+        stale = stale || !d.component.valid();
     for (const auto& k : out.characters_)
         stale = stale || !k.capsule.valid();
     if (stale) {
         out.components_seen_ = host.components().size();
         out.scene_ = host.active_scene();
-        out.zombies_.clear();
+        out.described_.clear();
         out.boxes_.clear();
         out.meshes_.clear();
         out.places_.clear();
@@ -233,28 +232,21 @@ void collect_world(Host& host, WorldView& out) {
                 out.meshes_.emplace_back(m);
             } else if (auto* p = dynamic_cast<FPSPlayer*>(c); p && !out.player_) {
                 out.player_ = Ref<FPSPlayer>(p);
-            } else if (auto* z = dynamic_cast<Mutent*>(c)) {
-                out.zombies_.push_back(
-                    {Ref<Mutent>(z),
-                     {},
-                     Ref<CapsuleCollider>(z->object().get_component<CapsuleCollider>()),
-                     Ref<Animator>(find_body_animator(z->object()))});
+            } else if (auto* d = dynamic_cast<FigureSource*>(c)) {
+                if (dynamic_cast<FPSPlayer*>(c)) continue;  // the first player is taken above
+                out.described_.push_back(
+                    {Ref<Component>(c), d,
+                     Ref<CapsuleCollider>(c->object().get_component<CapsuleCollider>()),
+                     Ref<Animator>(find_body_animator(c->object()))});
             } else if (auto* k = dynamic_cast<CapsuleCollider*>(c)) {
                 // A body with a capsule that is neither the player nor a zombie.
                 const Object& o = k->object();
-                if (!k->isTrigger && !o.get_component<FPSPlayer>() && !o.get_component<Mutent>() &&
-                    !o.get_component<TutorialMutent>())
+                if (!k->isTrigger && !o.get_component<FigureSource>())
                     out.characters_.push_back(
                         {Ref<CapsuleCollider>(k), Ref<Animator>(find_body_animator(o))});
             } else if (auto* e = dynamic_cast<TrrigerEvents*>(c)) {
                 if (auto* s = e->object().get_component<SphereCollider>(); s && s->isTrigger)
                     out.places_.emplace_back(s);
-            } else if (auto* t = dynamic_cast<TutorialMutent*>(c)) {
-                out.zombies_.push_back(
-                    {{},
-                     Ref<TutorialMutent>(t),
-                     Ref<CapsuleCollider>(t->object().get_component<CapsuleCollider>()),
-                     Ref<Animator>(find_body_animator(t->object()))});
             }
         }
     }
@@ -303,33 +295,43 @@ void collect_world(Host& host, WorldView& out) {
         }
         return f;
     };
+    auto kind_of = [](FigureKind k) {
+        switch (k) {
+            case FigureKind::Player:
+                return Figure::Kind::Player;
+            case FigureKind::Zombie:
+                return Figure::Kind::Zombie;
+            case FigureKind::TrainingZombie:
+                return Figure::Kind::TrainingZombie;
+            case FigureKind::Ally:
+                return Figure::Kind::Ally;
+            case FigureKind::Enemy:
+                return Figure::Kind::Enemy;
+        }
+        return Figure::Kind::Character;
+    };
+    auto described = [&](const FigureSource& src, Object& o, const CapsuleCollider* capsule,
+                         const Animator* anim) {
+        const FigureFacts facts = src.figure_facts();
+        Figure f = figure(kind_of(facts.kind), o, capsule, anim);
+        f.health = facts.health;
+        f.dead = facts.dead;
+        f.state = facts.state;
+        f.target = facts.target;
+        return f;
+    };
     FPSPlayer* player = out.player_.get();
     if (player && !player->is_active_and_enabled()) player = nullptr;
-    if (player) {
-        Figure f = figure(Figure::Kind::Player, player->object(),
-                          player->object().get_component<CapsuleCollider>(), nullptr);
-        const float most = player->maximumHitPoints;
-        f.health = most > 0 ? std::clamp(player->hitPoints / most, 0.f, 1.f) : 0.f;
-        f.dead = player->dead();
+    if (player)
+        out.figures.push_back(described(
+            *player, player->object(), player->object().get_component<CapsuleCollider>(), nullptr));
+    for (const auto& d : out.described_) {
+        Component* c = d.component.get();
+        if (!c || !c->is_active_and_enabled()) continue;
+        Figure f = described(*d.source, c->object(), d.capsule.get(), d.animator.get());
+        if (f.kind == Figure::Kind::Zombie || f.kind == Figure::Kind::TrainingZombie)
+            out.live_zombies += f.dead ? 0 : 1;
         out.figures.push_back(f);
-    }
-    for (const auto& z : out.zombies_) {
-        if (Mutent* m = z.mutent.get()) {
-            if (!m->is_active_and_enabled()) continue;
-            Figure f = figure(Figure::Kind::Zombie, m->object(), z.capsule.get(), z.animator.get());
-            f.dead = m->is_dead();
-            f.health = f.dead ? 0.f : std::clamp(static_cast<float>(m->current_health()), 0.f, 1.f);
-            out.live_zombies += f.dead ? 0 : 1;
-            out.figures.push_back(f);
-        } else if (TutorialMutent* t = z.training.get()) {
-            if (!t->is_active_and_enabled()) continue;
-            Figure f = figure(Figure::Kind::TrainingZombie, t->object(), z.capsule.get(),
-                              z.animator.get());
-            f.dead = t->dead();
-            f.health = f.dead ? 0.f : 1.f;
-            out.live_zombies += f.dead ? 0 : 1;
-            out.figures.push_back(f);
-        }
     }
     for (const auto& k : out.characters_)
         if (const CapsuleCollider* capsule = k.capsule.get();

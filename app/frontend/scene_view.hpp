@@ -23,12 +23,11 @@ class FPSPlayer;
 class Host;
 class Image;
 class MeshCollider;
-class Mutent;
 class Object;
 class SphereCollider;
 class Text;
 class Toggle;
-class TutorialMutent;
+class FigureSource;
 }  // namespace gw
 
 namespace gw::frontend {
@@ -94,8 +93,9 @@ struct SolidBox {
 };
 
 struct Figure {
-    // Character: a body that is neither the player nor a zombie (a cutscene's actors).
-    enum class Kind { Player, Zombie, TrainingZombie, Character };
+    // Ally and Enemy: NPCs on the player's side and against it. Character: a body that
+    // describes itself to nobody (a cutscene's actors).
+    enum class Kind { Player, Zombie, TrainingZombie, Ally, Enemy, Character };
     Kind kind = Kind::Zombie;
     Object* object = nullptr;
     Vec3 position;     // feet
@@ -106,6 +106,8 @@ struct Figure {
     bool dead = false;
     std::string_view anim_state;  // current state of its animator; empty without one
     float anim_time = 0;          // normalised time in that state
+    std::string_view state;       // what an NPC is doing ("watch", "attack", ...); else empty
+    std::string_view target;      // the name of whom an NPC fights; else empty
 };
 
 // A place the player is sent to: an active trigger volume whose entry runs the scene's bound
@@ -152,7 +154,7 @@ struct HudFacts {
 class WorldView {
   public:
     std::vector<SolidBox> solids;
-    std::vector<Figure> figures;  // the player first (when there is one), then the zombies
+    std::vector<Figure> figures;  // the player first (when there is one), then the rest
     std::vector<Marker> markers;
     PlayerView player;
     std::optional<CameraView> camera;
@@ -161,9 +163,10 @@ class WorldView {
 
   private:
     friend void collect_world(Host& host, WorldView& out);
-    struct Zombie {
-        Ref<Mutent> mutent;
-        Ref<TutorialMutent> training;
+    // A component that describes itself (FigureSource), with its body's parts.
+    struct Described {
+        Ref<Component> component;
+        const FigureSource* source = nullptr;  // the same component; valid while it lives
         Ref<CapsuleCollider> capsule;
         Ref<Animator> animator;
     };
@@ -172,7 +175,7 @@ class WorldView {
         Ref<Animator> animator;
     };
     std::vector<Character> characters_;
-    std::vector<Zombie> zombies_;
+    std::vector<Described> described_;
     std::vector<Ref<BoxCollider>> boxes_;
     std::vector<Ref<MeshCollider>> meshes_;
     std::vector<Ref<SphereCollider>> places_;

@@ -62,6 +62,24 @@ void DevOverlay::draw(Host& host, const OverlayStats& s) {
                                                                                     : "free";
         ImGui::Text("cursor %s   move %.2f %.2f", lock, input->move().x, input->move().y);
     }
+    if (s.world) {
+        bool header = false;
+        for (const frontend::Figure& f : s.world->figures) {
+            const bool ally = f.kind == frontend::Figure::Kind::Ally;
+            if (!ally && f.kind != frontend::Figure::Kind::Enemy) continue;
+            if (!header) {
+                ImGui::Separator();
+                ImGui::Text("NPCs");
+                header = true;
+            }
+            const std::string& name = f.object->name();
+            const std::string_view target = f.target.empty() ? std::string_view("-") : f.target;
+            ImGui::TextColored(ally ? ImVec4(0.4f, 0.6f, 1.f, 1) : ImVec4(1.f, 0.4f, 0.35f, 1),
+                               "%-10s %3.0f%%  %-8.*s -> %.*s", name.c_str(), f.health * 100.f,
+                               static_cast<int>(f.state.size()), f.state.data(),
+                               static_cast<int>(target.size()), target.data());
+        }
+    }
     ImGui::End();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());

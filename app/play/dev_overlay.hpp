@@ -3,6 +3,7 @@
 #pragma once
 
 #include <SDL.h>
+#include "frontend/scene_view.hpp"
 
 #include <array>
 #include <cstddef>
@@ -20,6 +21,7 @@ struct OverlayStats {
     double draw_ms = 0;    // the 3D view and the screens
     std::size_t boxes = 0, widgets = 0, figures = 0;
     bool vsync = false;
+    const frontend::WorldView* world = nullptr;  // its NPCs are listed with state and target
 };
 
 class DevOverlay {

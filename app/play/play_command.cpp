@@ -307,6 +307,7 @@ int run_play(const PlayOptions& o) {
         stats.boxes = painter.boxes_drawn();
         stats.widgets = painter.widgets_drawn();
         stats.figures = painter.figures_drawn();
+        stats.world = &painter.world_view();
         overlay.draw(host, stats);
         while (next_shot < shots.size() &&
                host.clock().unscaled_time + 1e-9 >= shots[next_shot].at) {

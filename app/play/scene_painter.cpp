@@ -199,6 +199,13 @@ void ScenePainter::draw_world(Host& host, int fb_w, int fb_h,
             if (f.kind == frontend::Figure::Kind::Player) {
                 look.skin = {0.85f, 0.7f, 0.55f, 1};
                 look.shirt = {0.2f, 0.35f, 0.2f, 1};
+            } else if (f.kind == frontend::Figure::Kind::Ally ||
+                       f.kind == frontend::Figure::Kind::Enemy) {
+                // Allies in blue, hostile NPCs in red-brown: told apart at a glance.
+                look.skin = {0.86f, 0.7f, 0.56f, 1};
+                look.shirt = f.kind == frontend::Figure::Kind::Ally ? Color{0.15f, 0.35f, 0.85f, 1}
+                                                                    : Color{0.7f, 0.12f, 0.1f, 1};
+                look.zombie = false;
             } else if (f.kind == frontend::Figure::Kind::Character) {
                 static constexpr Color coats[] = {
                     {0.55f, 0.2f, 0.25f, 1}, {0.2f, 0.4f, 0.6f, 1}, {0.45f, 0.4f, 0.2f, 1}};

@@ -46,6 +46,8 @@ class ScenePainter {
     std::size_t boxes_drawn() const { return world_.boxes_last_frame(); }
     std::size_t widgets_drawn() const { return widgets_; }
     std::size_t figures_drawn() const { return figures_; }
+    // The world as last drawn (the developer overlay lists its NPCs).
+    const frontend::WorldView& world_view() const { return view_; }
     // Whether the gun in hand fired since the frame drawn before (for its sound).
     bool shot_fired() const { return shot_fired_; }
 

@@ -40,6 +40,10 @@ attr_t attributes(Ink ink) {
             return pair(5);
         case Ink::Warn:
             return pair(2) | A_BOLD;
+        case Ink::Ally:
+            return pair(7) | A_BOLD;
+        case Ink::Enemy:
+            return pair(8) | A_BOLD;
     }
     return A_NORMAL;
 }
@@ -82,6 +86,8 @@ Terminal::Terminal(void* screen, bool utf8) : screen_(screen), utf8_(utf8) {
         init_pair(4, COLOR_GREEN, -1);          // the player
         init_pair(5, COLOR_CYAN, -1);           // bars
         init_pair(6, COLOR_BLACK, COLOR_CYAN);  // title bar
+        init_pair(7, COLOR_BLUE, -1);           // allies
+        init_pair(8, COLOR_MAGENTA, -1);        // hostile NPCs
     }
 }
 

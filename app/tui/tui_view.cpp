@@ -325,6 +325,25 @@ void draw_map(Grid& grid, int x0, int y0, int w, int h, const frontend::WorldVie
         const int c = col_of(world.camera->eye.x), r = row_of(world.camera->eye.z);
         if (in(c, r)) grid.set(x0 + c, y0 + r, g.camera, Ink::Dim);
     }
+    // NPCs with their facing: allies and enemies told apart by colour.
+    auto facing = [&](float yaw) {
+        return g.facing[static_cast<std::size_t>(
+            static_cast<int>(std::lround(std::fmod(std::fmod(yaw, 360.f) + 360.f, 360.f) / 45.f)) %
+            8)];
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& f : world.figures) {
+            const bool npc =
+                f.kind == frontend::Figure::Kind::Ally || f.kind == frontend::Figure::Kind::Enemy;
+            if (!npc || f.dead != (pass == 0)) continue;
+            const int c = col_of(f.position.x), r = row_of(f.position.z);
+            if (!in(c, r)) continue;
+            if (f.dead)
+                grid.set(x0 + c, y0 + r, g.dead, Ink::Dead);
+            else
+                grid.set(x0 + c, y0 + r, facing(f.yaw),
+                         f.kind == frontend::Figure::Kind::Ally ? Ink::Ally : Ink::Enemy);
+        }
     if (!world.figures.empty() && world.figures.front().kind == frontend::Figure::Kind::Player) {
         const auto& p = world.figures.front();
         const float yaw = world.player.present ? world.player.yaw : p.yaw;

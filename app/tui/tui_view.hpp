@@ -25,7 +25,9 @@ enum class Ink : uint8_t {
     Dead,
     Player,
     Bar,
-    Warn
+    Warn,
+    Ally,   // NPCs on the player's side
+    Enemy,  // NPCs against it
 };
 
 // One character cell: a UTF-8 code point (or a plain character) and its colour.

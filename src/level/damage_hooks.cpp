@@ -6,6 +6,7 @@
 #include "level/tutorial_mutent.hpp"
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/fps_player.hpp"
+#include "platform/fps/npc_damage.hpp"
 #include "platform/host/object.hpp"
 
 namespace gw {
@@ -28,6 +29,14 @@ void install_damage_hooks(Host& host) {
     });
     hooks.set_weapon_hit_check("TutorialMutent", [](Object& hit, int damage, Vec3 point) {
         if (auto* t = hit.get_component<TutorialMutent>()) t->TakeDamage(damage, point);
+    });
+    // NPCs are hurt by the player's shots through their damage component (on the NPC's root;
+    // the hit may be on a child collider). NPC kills pay and count nothing.
+    hooks.set_weapon_hit_check("NPC", [](Object& hit, int damage, Vec3) {
+        if (auto* d = hit.get_component_in_parent<CharacterDamage>()) {
+            FPSPlayer* player = hit.host().find_first<FPSPlayer>();
+            d->ApplyDamage(static_cast<float>(damage), player ? &player->object() : nullptr);
+        }
     });
 }
 

@@ -3,6 +3,7 @@
 // dies, reporting the kill to the level run, which revives the body later.
 #pragma once
 
+#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/host/component.hpp"
 #include "platform/host/math.hpp"
@@ -13,7 +14,7 @@ class Animator;
 class LevelManager;
 class NavMeshAgent;
 
-class Mutent : public Component {
+class Mutent : public Component, public FigureSource {
   public:
     // --- public (others may read them) ---
     int destPoint = 0;  // index of the next waypoint under LevelManager.wavePointParent
@@ -52,6 +53,10 @@ class Mutent : public Component {
     // Puts a freshly enabled zombie at `position` with no path and no last destination, to walk
     // on from waypoint `first_point` (the arena benchmark places its zombies this way).
     void restart_patrol_at(const Vec3& position, int first_point);
+
+    FigureFacts figure_facts() const override {
+        return {FigureKind::Zombie, isDie ? 0.f : (currentHealth > 0 ? 1.f : 0.f), isDie, {}, {}};
+    }
 
     static void reflect(TypeBuilder<Mutent>& t);
 

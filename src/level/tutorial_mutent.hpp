@@ -2,6 +2,7 @@
 // It has no navigation, does not move or attack, bleeds no blood and pays no coins.
 #pragma once
 
+#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/host/component.hpp"
 #include "platform/host/math.hpp"
@@ -11,7 +12,7 @@ namespace gw {
 class Animator;
 class TutorialManager;
 
-class TutorialMutent : public Component {
+class TutorialMutent : public Component, public FigureSource {
   public:
     Ref<Object> particle;     // alive-only effect
     Ref<TutorialManager> tm;  // told of the kill
@@ -21,6 +22,10 @@ class TutorialMutent : public Component {
     void TakeDamage(int damage, Vec3 point);
 
     bool dead() const { return isDie; }
+
+    FigureFacts figure_facts() const override {
+        return {FigureKind::TrainingZombie, isDie ? 0.f : 1.f, isDie, {}, {}};
+    }
 
     static void reflect(TypeBuilder<TutorialMutent>& t);
 

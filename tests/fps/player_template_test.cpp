@@ -11,12 +11,18 @@ Json read_asset(const std::string& file) {
 }
 
 // The template's object without the gun save loader, which belongs to the store module, and
-// without the game's camera on the view.
+// without the camera-control record, which belongs to the camera module.
 Json player_without_loader(Json& loader) {
     Json obj = read_asset("templates/Player.json").at("object");
     for (Json& child : obj["children"])
         if (child["name"] == "PlayerCamera") child.erase("children");
     for (Json& child : obj["children"]) {
+        if (child.contains("components")) {
+            Json kept = Json::array();
+            for (Json& c : child["components"])
+                if (c["type"] != "CameraControl") kept.push_back(c);
+            child["components"] = kept;
+        }
         if (child["name"] != "WeaponHolder") continue;
         Json kept = Json::array();
         for (Json& c : child["components"])

@@ -128,8 +128,19 @@ TEST_F(SceneViewTest, LevelWorldHasWallsPlayerAndZombies) {
     EXPECT_TRUE(world.player.present);
     EXPECT_NEAR(world.player.eye.y - player.position.y, 1.8, 0.2);
 
-    const Figure zombie = world.figures[1];
-    EXPECT_EQ(zombie.kind, Figure::Kind::Zombie);
+    // The scene's NPCs come before the zombies the level makes.
+    const auto z = std::find_if(world.figures.begin(), world.figures.end(),
+                                [](const Figure& f) { return f.kind == Figure::Kind::Zombie; });
+    ASSERT_NE(z, world.figures.end());
+    const Figure zombie = *z;
+    EXPECT_EQ(std::count_if(world.figures.begin(), world.figures.end(),
+                            [](const Figure& f) { return f.kind == Figure::Kind::Ally; }),
+              2);
+    EXPECT_EQ(std::count_if(world.figures.begin(), world.figures.end(),
+                            [](const Figure& f) {
+                                return f.kind == Figure::Kind::Enemy && f.state == "patrol";
+                            }),
+              3);
     EXPECT_FALSE(zombie.dead);
     EXPECT_FLOAT_EQ(zombie.radius, 0.4f);
     EXPECT_FALSE(zombie.anim_state.empty());

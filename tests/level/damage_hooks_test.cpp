@@ -133,10 +133,11 @@ TEST(WeaponHitChecks, AreInstalledOnceInTheirOrder) {
     MutentWorld g;
     install_damage_hooks(g.host());  // again: replaced in place
     const FpsHooks& hooks = fps_hooks(g.host());
-    ASSERT_EQ(hooks.weapon_hit_checks.size(), 3u);
+    ASSERT_EQ(hooks.weapon_hit_checks.size(), 4u);
     EXPECT_EQ(hooks.weapon_hit_checks[0].name, "Mutent");
     EXPECT_EQ(hooks.weapon_hit_checks[1].name, "Head");
     EXPECT_EQ(hooks.weapon_hit_checks[2].name, "TutorialMutent");
+    EXPECT_EQ(hooks.weapon_hit_checks[3].name, "NPC");
 }
 
 }  // namespace

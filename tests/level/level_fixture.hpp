@@ -14,6 +14,7 @@
 #include "camera/types.hpp"
 #include "level/level_manager.hpp"
 #include "level/types.hpp"
+#include "npc/types.hpp"
 #include "platform/anim/types.hpp"
 #include "platform/app/types.hpp"
 #include "platform/audio/types.hpp"
@@ -51,6 +52,7 @@ inline void register_level_world_types(TypeRegistry& r) {
     register_progress_types(r);
     register_level_types(r);
     register_camera_types(r);
+    register_npc_types(r);
 }
 
 inline const std::vector<std::string> kLevelBuildList = {

@@ -1,1 +1,1 @@
-gw_test(test_level level gw_level gw_camera)
+gw_test(test_level level gw_level gw_camera gw_npc)

@@ -8,6 +8,7 @@
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/fps_walker.hpp"
 #include "platform/fps/mouse_look.hpp"
+#include "platform/fps/npc_use.hpp"
 #include "platform/host/host.hpp"
 #include "platform/host/object.hpp"
 
@@ -19,7 +20,9 @@ void FPSPlayer::on_enable() {
 }
 
 void FPSPlayer::update() {
-    zoomed = input_enabled() && host().service<InputState>().held(InputButton::Aim);
+    InputState& in = host().service<InputState>();
+    zoomed = input_enabled() && in.held(InputButton::Aim);
+    if (input_enabled() && in.pressed(InputButton::Use)) use_npc(*this);
 }
 
 void FPSPlayer::ApplyDamage(float amount, Ref<Object> attacker, bool melee) {

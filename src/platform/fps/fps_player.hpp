@@ -4,6 +4,9 @@
 // Sits on the object tagged "Player" together with FPSWalker and the body capsule.
 #pragma once
 
+#include <algorithm>
+
+#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/fps/fps_values.hpp"
 #include "platform/host/component.hpp"
@@ -13,7 +16,7 @@ namespace gw {
 
 class MouseLook;
 
-class FPSPlayer : public Component {
+class FPSPlayer : public Component, public FigureSource {
   public:
     // --- settings ---
     float hitPoints = 100;         // current hit points; below 1 the player is dead
@@ -56,6 +59,15 @@ class FPSPlayer : public Component {
     bool input_enabled() const { return inputEnabled && !dead(); }
     // The view's mouse-look (cameraObj's, else the first in the children); null without one.
     MouseLook* mouse_look() const;
+
+    FigureFacts figure_facts() const override {
+        const float most = maximumHitPoints;
+        return {FigureKind::Player,
+                most > 0 ? std::clamp(hitPoints / most, 0.f, 1.f) : 0.f,
+                dead(),
+                {},
+                {}};
+    }
 
     static void reflect(TypeBuilder<FPSPlayer>& t);
 

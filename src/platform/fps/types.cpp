@@ -8,6 +8,11 @@
 #include "platform/fps/legacy_animation.hpp"
 #include "platform/fps/mouse_look.hpp"
 #include "platform/fps/player_character.hpp"
+#include "platform/fps/npc_attack.hpp"
+#include "platform/fps/npc_damage.hpp"
+#include "platform/fps/npc_registry.hpp"
+#include "platform/fps/npc_spawner.hpp"
+#include "platform/fps/waypoint_group.hpp"
 #include "platform/fps/weapon.hpp"
 #include "platform/fps/weapon_set.hpp"
 #include "platform/fps/world_recenter.hpp"
@@ -31,6 +36,17 @@ void register_fps_types(TypeRegistry& r) {
     r.reflect_component<WorldRecenter>("WorldRecenter");
     r.reflect_component<PlayerCharacter>("PlayerCharacter");
     r.reflect_component<LegacyAnimation>("LegacyAnimation");
+    r.enumeration<NPCShot>("NPCShot", {{"HitPlayer", NPCShot::HitPlayer},
+                                       {"HitNPC", NPCShot::HitNPC},
+                                       {"Blocked", NPCShot::Blocked},
+                                       {"Missed", NPCShot::Missed},
+                                       {"Reloading", NPCShot::Reloading},
+                                       {"NoBrain", NPCShot::NoBrain}});
+    r.reflect_component<NPCRegistry>("NPCRegistry");
+    r.reflect_component<NPCAttack>("NPCAttack");
+    r.reflect_component<CharacterDamage>("CharacterDamage");
+    r.reflect_component<NPCSpawner>("NPCSpawner");
+    r.reflect_component<WaypointGroup>("WaypointGroup");
 }
 
 }  // namespace gw

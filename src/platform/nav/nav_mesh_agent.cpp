@@ -92,6 +92,8 @@ void NavMeshAgent::reflect(TypeBuilder<NavMeshAgent>& t) {
                "the agent turns its object towards where it walks")
         .field("isStopped", &NavMeshAgent::stopped_,
                "brake and stand, keeping the destination and the path")
+        .field("stuckWatchdog", &NavMeshAgent::watchdog_,
+               "the stuck-agent watchdog re-plans or puts back an agent that makes no progress")
         .state("destination", &NavMeshAgent::destination_, "the last destination given")
         .state("velocity", &NavMeshAgent::velocity_, "current velocity, metres per second")
         .state("remainingDistance", &NavMeshAgent::remaining_,

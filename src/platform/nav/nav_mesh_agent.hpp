@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/nav/nav_limits.hpp"
+#include "platform/nav/nav_watchdog.hpp"
 
 namespace gw {
 
@@ -55,6 +56,9 @@ class NavMeshAgent : public Component {
     void set_update_position(bool on) { update_position_ = on; }
     bool update_rotation() const { return update_rotation_; }
     void set_update_rotation(bool on) { update_rotation_ = on; }
+    // Whether the stuck-agent watchdog looks after this agent (nav_watchdog.hpp).
+    bool watchdog() const { return watchdog_; }
+    void set_watchdog(bool on) { watchdog_ = on; }
 
     // --- movement ---
     // A stopped agent brakes to a standstill (at its acceleration) and keeps its destination and
@@ -96,6 +100,7 @@ class NavMeshAgent : public Component {
 
   private:
     friend class NavMeshService;
+    friend class NavWatchdog;
 
     // Settings.
     NonNegative speed_{3.5f};
@@ -107,6 +112,7 @@ class NavMeshAgent : public Component {
     bool update_position_ = true;
     bool update_rotation_ = true;
     bool stopped_ = false;
+    bool watchdog_ = true;
 
     // Working state, mirrored from the crowd by the service.
     Fresh<Vec3> destination_;
@@ -124,6 +130,7 @@ class NavMeshAgent : public Component {
     Fresh<bool> braking_released_;  // auto-braking off: the end of this path was reached once
     Fresh<Vec3> searched_target_;   // target of the last full search
     Fresh<Vec3> written_position_;  // where the crowd last put the object
+    Fresh<NavWatch> watch_;         // the watchdog's look at this agent
 };
 
 }  // namespace gw

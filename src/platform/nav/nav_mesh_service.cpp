@@ -488,6 +488,7 @@ void NavMeshService::step(FramePhase phase) {
 
     for (std::size_t i = 0; i < agents_.size(); ++i)
         if (agents_[i]->crowd_index_ >= 0) read_back(*agents_[i], dt);
+    watchdog_.check(host_, *this, agents_);
 }
 
 // Detour's crowd always slows an agent over the last two radii of its path (desired speed

@@ -133,6 +133,9 @@ class NavMeshService : public Service {
     // Applies the crowd def's avoidance presets to another crowd (benchmarks).
     void configure_avoidance(dtCrowd& crowd) const;
 
+    // The stuck-agent watchdog, run after every Navigation step.
+    NavWatchdog& watchdog() { return watchdog_; }
+
     void step(FramePhase phase) override;
     void on_scene_unloaded() override;
     void on_scene_loaded() override;
@@ -164,6 +167,7 @@ class NavMeshService : public Service {
     Host& host_;
     std::unique_ptr<Scratch> scratch_;
     NavCrowdDef def_;
+    NavWatchdog watchdog_;
     std::filesystem::path cache_dir_;
     bool dirty_ = true;
     NavBuildReport report_;

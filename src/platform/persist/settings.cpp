@@ -35,6 +35,15 @@ locale = ""
 timeout_seconds = 10.0
 probe_address = "https://www.google.com/"
 
+[nav]
+# The stuck-agent watchdog: re-plan after stuck_seconds without progress_metres of progress,
+# put the agent back on the mesh (searching search_metres around it) after as long again.
+watchdog = true
+stuck_seconds = 3.0
+progress_metres = 0.5
+arrival_metres = 0.5
+search_metres = 3.0
+
 [ads]
 test_mode = true
 settings_address = "https://gravewick.example/ads/settings.json"

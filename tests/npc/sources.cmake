@@ -1,0 +1,1 @@
+gw_test(test_npc npc gw_npc gw_level)
