@@ -234,6 +234,11 @@ void Bot::open_fight() {
     }
     if (o_.invulnerable)
         if (FPSPlayer* player = host_.find_first<FPSPlayer>()) player->invulnerable = true;
+    // A short tap of the camera toggle turns the view to third person; it lets go next frame.
+    if (o_.third_person) {
+        input().hold(InputButton::CameraToggle, true);
+        f_.camera_tapped = true;
+    }
     event("scene GamePlay: " + what + (o_.invulnerable ? " (invulnerable)" : ""));
 }
 
