@@ -1,3 +1,4 @@
+#include "menus/arena_choice.hpp"
 #include "menus/home_screen.hpp"
 #include "menus/switch_panels.hpp"
 #include "menus/types.hpp"
@@ -7,6 +8,7 @@ namespace gw {
 void register_home_types(TypeRegistry& r) {
     r.reflect_component<HomeScreen>("HomeScreen");
     r.reflect_component<SwitchPanels>("SwitchPanels");
+    r.reflect_component<ArenaChoice>("ArenaChoice");
 }
 
 }  // namespace gw
