@@ -32,6 +32,7 @@ struct Fight {
     double started_at = 0;
     // --- what it has seen of the level's outcome ---
     int kills_seen = 0, money_seen = 0;
+    int ad_coins_seen = 0;  // Totals::ad_coins at the last look: level coins paid by an ad
     bool won = false, dead = false, head_shot_on = false;
     double ended_at = 0;
     // --- looking ---

@@ -75,19 +75,12 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         lo.seed = o.seed;
         lo.fps = o.fps;
         lo.echo_log = o.echo_log || o.debug_log;
-        // No fill anywhere until the bot plays through the ads it is shown.
-        const Json none = {{"fill", false}};
-        lo.settings_overrides = {
-            {"ads",
-             {{"sim",
-               {{"online", false},
-                {"FB", {{"rewardedVideo", none}, {"interstitial", none}, {"banner", none}}},
-                {"Lumeo", {{"video", none}, {"default", none}, {"banner", none}}}}}}}};
         app = std::make_unique<GameApp>(lo);
         if (o.debug_log) app->host().log().set_level(LogLevel::Debug);
-        // The simulated ad networks, with a probe answered without the network: a run is the
+        // The simulated ad networks as the front ends have them (fill after a second, an ad
+        // that waits for its close), with a probe answered without the network: a run is the
         // same on every machine.
-        app->simulate_ad_networks(false);
+        app->simulate_ad_networks(true);
         app->open_first_scene();
     } catch (const std::exception& e) {
         std::cerr << "autoplay: cannot start the game: " << e.what() << "\n";

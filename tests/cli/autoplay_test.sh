@@ -14,6 +14,10 @@ rc=$?
 grep -q 'result      ok' "$dir/out.txt" || fail "no ok result"
 [ "$(grep -c ' win: level ' "$dir/out.txt")" = "3" ] || fail "three wins"
 grep -q 'scene GunSelection' "$dir/out.txt" || fail "the store was not visited"
+# The networks fill: the bot is shown interstitials and closes each one itself.
+shown=$(grep -c ' ad shown: ' "$dir/out.txt")
+[ "$shown" -gt 0 ] || fail "no ad shown"
+[ "$(grep -c ' closed the ad ' "$dir/out.txt")" = "$shown" ] || fail "an ad the bot did not close"
 
 [ "$("$gw" --data-dir "$dir" prefs get ClearedLevel)" = "3" ] || fail "ClearedLevel"
 for i in 0 1 2; do
@@ -32,9 +36,10 @@ coins=$(grep '^  coins ' "$dir/out.txt")
 start=$(echo "$coins" | sed -n 's/^  coins *\([0-9]*\) at the start.*/\1/p')
 kills=$(echo "$coins" | sed -n 's/.*; +\([0-9]*\) from kills.*/\1/p')
 bonus=$(echo "$coins" | sed -n 's/.*, +\([0-9]*\) win bonuses.*/\1/p')
+ads=$(echo "$coins" | sed -n 's/.*, +\([0-9]*\) from ads.*/\1/p')
 spent=$(echo "$coins" | sed -n 's/.*, -\([0-9]*\) in the store.*/\1/p')
-[ -n "$start" ] && [ -n "$kills" ] && [ -n "$bonus" ] && [ -n "$spent" ] || fail "coins line: $coins"
+[ -n "$start" ] && [ -n "$kills" ] && [ -n "$bonus" ] && [ -n "$ads" ] && [ -n "$spent" ] || fail "coins line: $coins"
 [ "$kills" -gt 0 ] && [ "$bonus" -gt 0 ] || fail "no coins earned: $coins"
-[ "$money" -eq $((start - spent + kills + bonus)) ] ||
-    fail "save file holds $money coins, the bot saw $start - $spent + $kills + $bonus"
+[ "$money" -eq $((start - spent + kills + bonus + ads)) ] ||
+    fail "save file holds $money coins, the bot saw $start - $spent + $kills + $bonus + $ads"
 echo "autoplay.three_levels: passed ($money coins stored)"
