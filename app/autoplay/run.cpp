@@ -60,7 +60,11 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         out << ", " << levels_wanted << (levels_wanted == 1 ? " level" : " levels");
     if (o.minutes) out << ", at most " << *o.minutes << " min of game time";
     out << ", seed " << o.seed << ", " << o.fps << " fps" << (o.realtime ? ", real time" : "")
-        << (o.invulnerable ? ", invulnerable" : "") << "\n";
+        << (o.invulnerable ? ", invulnerable" : "")
+        << (o.launch_notification
+                ? ", opened from the notification \"" + *o.launch_notification + "\""
+                : std::string())
+        << "\n";
     out << "autoplay: data folder " << data_dir.string()
         << (temp ? " (fresh and temporary: removed at the end; give --data-dir to keep it)" : "")
         << "\n";
@@ -72,6 +76,7 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         lo.data_dir = data_dir;
         lo.assets_dir = o.assets_dir;
         lo.settings_file = o.settings_file;
+        if (o.launch_notification) lo.launch = {{"notification", *o.launch_notification}};
         lo.seed = o.seed;
         lo.fps = o.fps;
         lo.echo_log = o.echo_log || o.debug_log;

@@ -8,9 +8,13 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; echo "--- autoplay output:"; cat "$dir/out.txt"; exit 1; }
 
-"$gw" --assets "$assets" autoplay --data-dir "$dir" --levels 3 > "$dir/out.txt" 2>&1
+# Opened from a reminder's tap (none is on show in a fresh folder, so the play is the same).
+"$gw" --assets "$assets" --launch-notification general_2 autoplay --data-dir "$dir" --levels 3 \
+    > "$dir/out.txt" 2>&1
 rc=$?
 [ $rc -eq 0 ] || fail "autoplay exit $rc"
+grep -q '^autoplay: .*, opened from the notification "general_2"$' "$dir/out.txt" ||
+    fail "the launch notification did not reach the run"
 grep -q 'result      ok' "$dir/out.txt" || fail "no ok result"
 [ "$(grep -c ' win: level ' "$dir/out.txt")" = "3" ] || fail "three wins"
 grep -q 'scene GunSelection' "$dir/out.txt" || fail "the store was not visited"
