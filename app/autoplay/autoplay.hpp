@@ -41,6 +41,8 @@ struct AutoplayOptions {
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> settings_file;
     std::filesystem::path assets_dir;
+    // The game opened from the notification carrying this payload; none: from the launcher.
+    std::optional<std::string> launch_notification;
     bool echo_log = false;   // echo the engine log to standard error
     bool debug_log = false;  // and its debug lines (the bot's state changes among them)
     // Called after every frame with the frames run so far, and once the game has closed (its

@@ -84,6 +84,9 @@ void Bot::game_play() {
 void Bot::count_outcomes(LevelManager& lm, FPSPlayer& player) {
     InputState& in = input();
     const int kills = lm.total_zombie_killed();
+    // Coins an ad paid here are the ads' (the watcher counted them), not the next kill's.
+    f_.money_seen += t_.ad_coins - f_.ad_coins_seen;
+    f_.ad_coins_seen = t_.ad_coins;
     const bool won_now = lm.isLevelClaar && !f_.won;
     int bonus = 0;
     if (won_now)

@@ -103,7 +103,10 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
         << " at the start, "
         << (r.end_coins < 0 ? std::string("no save file") : std::to_string(r.end_coins))
         << " in the save file at the end; +" << t.coins_from_kills << " from kills, +"
-        << t.bonus_coins << " win bonuses, -" << t.coins_spent << " in the store\n";
+        << t.bonus_coins << " win bonuses, +" << t.ad_coins << " from ads, -" << t.coins_spent
+        << " in the store\n";
+    out << "  ads         " << t.ads_shown << " shown, " << t.ads_closed << " closed by the bot, "
+        << t.ad_rewards << (t.ad_rewards == 1 ? " reward" : " rewards") << " collected\n";
     out << "  store       " << t.store_visits << (t.store_visits == 1 ? " visit" : " visits")
         << ", bought ";
     if (t.bought.empty()) out << "nothing";

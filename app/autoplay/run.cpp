@@ -61,7 +61,11 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     if (o.minutes) out << ", at most " << *o.minutes << " min of game time";
     out << ", seed " << o.seed << ", " << o.fps << " fps" << (o.realtime ? ", real time" : "")
         << (o.invulnerable ? ", invulnerable" : "")
-        << (o.third_person ? ", third-person camera" : "") << "\n";
+        << (o.third_person ? ", third-person camera" : "")
+        << (o.launch_notification
+                ? ", opened from the notification \"" + *o.launch_notification + "\""
+                : std::string())
+        << "\n";
     out << "autoplay: data folder " << data_dir.string()
         << (temp ? " (fresh and temporary: removed at the end; give --data-dir to keep it)" : "")
         << "\n";
@@ -73,22 +77,16 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         lo.data_dir = data_dir;
         lo.assets_dir = o.assets_dir;
         lo.settings_file = o.settings_file;
+        if (o.launch_notification) lo.launch = {{"notification", *o.launch_notification}};
         lo.seed = o.seed;
         lo.fps = o.fps;
         lo.echo_log = o.echo_log || o.debug_log;
-        // No fill anywhere until the bot plays through the ads it is shown.
-        const Json none = {{"fill", false}};
-        lo.settings_overrides = {
-            {"ads",
-             {{"sim",
-               {{"online", false},
-                {"FB", {{"rewardedVideo", none}, {"interstitial", none}, {"banner", none}}},
-                {"Lumeo", {{"video", none}, {"default", none}, {"banner", none}}}}}}}};
         app = std::make_unique<GameApp>(lo);
         if (o.debug_log) app->host().log().set_level(LogLevel::Debug);
-        // The simulated ad networks, with a probe answered without the network: a run is the
+        // The simulated ad networks as the front ends have them (fill after a second, an ad
+        // that waits for its close), with a probe answered without the network: a run is the
         // same on every machine.
-        app->simulate_ad_networks(false);
+        app->simulate_ad_networks(true);
         app->open_first_scene();
     } catch (const std::exception& e) {
         std::cerr << "autoplay: cannot start the game: " << e.what() << "\n";
