@@ -288,6 +288,9 @@ int main(int argc, char** argv) {
     auto* minutes_opt =
         autoplay->add_option("--minutes", minutes, "Stop after this many minutes of game time");
     autoplay->add_flag("--invulnerable", ao.invulnerable, "The player takes no damage (soaks)");
+    autoplay->add_flag("--pacifist", ao.pacifist,
+                       "Endless: never fire, so the zombies stay as many as at the start "
+                       "(flat soaks; invulnerable too)");
     autoplay
         ->add_option("--data-dir", autoplay_data, "Data folder (default: a fresh temporary one)")
         ->check(not_empty);

@@ -74,13 +74,14 @@ namespace {
 class EngineErrors : public Watcher {
   public:
     void watch(Host& host, EventLine& event, Totals& totals) override {
-        const auto& lines = host.log().lines();
-        if (seen_ > lines.size()) seen_ = 0;  // cleared
-        for (; seen_ < lines.size(); ++seen_)
-            if (lines[seen_].level == LogLevel::Error) {
+        const Log& log = host.log();
+        const auto& lines = log.lines();
+        for (std::size_t i = log.new_since(seen_); i < lines.size(); ++i)
+            if (lines[i].level == LogLevel::Error) {
                 ++totals.engine_errors;
-                event("engine error: " + lines[seen_].text);
+                event("engine error: " + lines[i].text);
             }
+        seen_ = log.total();
     }
 
   private:
@@ -232,9 +233,10 @@ void Bot::open_fight() {
             what += ", " + std::to_string(lm->kill_target()) + " kills to win";
         what += ", " + std::to_string(lm->money) + " coins";
     }
-    if (o_.invulnerable)
+    if (o_.invulnerable || o_.pacifist)
         if (FPSPlayer* player = host_.find_first<FPSPlayer>()) player->invulnerable = true;
-    event("scene GamePlay: " + what + (o_.invulnerable ? " (invulnerable)" : ""));
+    event("scene GamePlay: " + what +
+          (o_.pacifist ? " (pacifist)" : o_.invulnerable ? " (invulnerable)" : ""));
 }
 
 }  // namespace gw::autoplay
