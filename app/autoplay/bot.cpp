@@ -159,7 +159,9 @@ void Bot::step() {
     }
 
     const double patience = scene_ == "GamePlay" ? kFightPatience : kMenuPatience;
-    if (now() - progress_at_ > patience) {
+    // A pacifist fights nobody: nothing is meant to happen in its fight.
+    const bool waits = o_.pacifist && scene_ == "GamePlay";
+    if (!waits && now() - progress_at_ > patience) {
         stop(false, "stuck on " + scene_ + ": nothing happened for " + seconds_text(patience));
         return;
     }

@@ -121,8 +121,16 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
             << percentile_text(r.bot_cpu * 1e6 / static_cast<double>(r.frames)) << " a frame\n";
     if (!r.minutes.empty()) {
         char when[64];
-        std::snprintf(when, sizeof when, "game minute %.2g", r.minutes.front().minute);
-        out << "  start       " << stats_text(when, r.minutes.front()) << "\n";
+        // Free play measures from its first whole minute of fighting, past the menus.
+        const MinuteStats* first = &r.minutes.front();
+        if (endless)
+            for (const MinuteStats& m : r.minutes)
+                if (m.whole_fight) {
+                    first = &m;
+                    break;
+                }
+        std::snprintf(when, sizeof when, "game minute %.3g", first->minute);
+        out << "  start       " << stats_text(when, *first) << "\n";
         if (r.minutes.size() > 1) {
             std::snprintf(when, sizeof when, "game minute %.3g", r.minutes.back().minute);
             out << "  end         " << stats_text(when, r.minutes.back()) << "\n";

@@ -21,6 +21,7 @@ struct MinuteStats {
     long rss_kb = 0;
     std::size_t zombies = 0;  // alive at the end of the sample
     std::size_t objects = 0, routines = 0;  // alive in the host at the end of the sample
+    bool whole_fight = false;  // the whole minute was spent in the fight (free play soaks)
 };
 
 // The median and 95th percentile of `costs_us` (which it empties), and the memory now.

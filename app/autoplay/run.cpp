@@ -108,6 +108,7 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     costs_us.reserve(static_cast<std::size_t>(frames_per_minute));
     RunFigures r;
     bool timed_out = false;
+    bool fighting_all_minute = false;  // in the fight since the last minute's sample
     const auto wall_start = std::chrono::steady_clock::now();
     auto deadline = wall_start;
     const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -136,6 +137,8 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
             r.minutes.back().zombies = bot.live_zombies();
             r.minutes.back().objects = host.object_count();
             r.minutes.back().routines = host.scheduler().live_count();
+            r.minutes.back().whole_fight = fighting_all_minute;
+            fighting_all_minute = bot.reached_fight() && host.active_scene() == "GamePlay";
             // Long runs (soaks) show how the frame and the memory go as they go.
             if (r.minutes.size() % 5 == 0)
                 bot.note(

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # A short pacifist soak of free play: nobody is killed, so no zombie is added; the population,
-# the host's objects and its routines must end as they were after the first minute.
+# the host's objects and its routines must end as they were in the first whole minute of the
+# fight.
 set -u
 gw="$1"
 assets="$2"
-minutes="${3:-3}"
+minutes="${3:-5}"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; echo "--- autoplay output:"; cat "$dir/out.txt"; exit 1; }
