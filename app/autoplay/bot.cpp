@@ -238,7 +238,9 @@ void Bot::open_fight() {
     if (o_.invulnerable || o_.pacifist)
         if (FPSPlayer* player = host_.find_first<FPSPlayer>()) player->invulnerable = true;
     event("scene GamePlay: " + what +
-          (o_.pacifist ? " (pacifist)" : o_.invulnerable ? " (invulnerable)" : ""));
+          (o_.pacifist       ? " (pacifist)"
+           : o_.invulnerable ? " (invulnerable)"
+                             : ""));
 }
 
 }  // namespace gw::autoplay

@@ -139,7 +139,8 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
     out << "  memory      peak " << mb(r.peak_kb) << " resident\n";
     out << "  engine log  " << t.engine_errors << (t.engine_errors == 1 ? " error" : " errors")
         << "; the headless records kept " << r.log_lines << " of " << r.log_total
-        << " log lines and " << r.sounds << " of " << r.sounds_total << " started sounds (about " << mb(static_cast<long>(r.record_bytes / 1024)) << ")\n";
+        << " log lines and " << r.sounds << " of " << r.sounds_total << " started sounds (about "
+        << mb(static_cast<long>(r.record_bytes / 1024)) << ")\n";
     out << "  result      " << (r.ok ? "ok" : "failed: " + r.why) << "\n";
 }
 

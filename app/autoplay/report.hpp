@@ -19,7 +19,7 @@ struct MinuteStats {
     double minute = 0;  // game minutes at the end of the sample
     double median_us = 0, p95_us = 0;
     long rss_kb = 0;
-    std::size_t zombies = 0;  // alive at the end of the sample
+    std::size_t zombies = 0;                // alive at the end of the sample
     std::size_t objects = 0, routines = 0;  // alive in the host at the end of the sample
     bool whole_fight = false;  // the whole minute was spent in the fight (free play soaks)
 };
@@ -36,7 +36,7 @@ struct RunFigures {
     std::string scene;  // on show at the end
     std::size_t log_lines = 0, sounds = 0, record_bytes = 0;
     std::size_t log_total = 0, sounds_total = 0;  // ever recorded, the dropped among them
-    int end_coins = -1;  // in the save file at the end; -1: no save file
+    int end_coins = -1;                           // in the save file at the end; -1: no save file
     std::vector<MinuteStats> minutes;
     bool ok = false;
     std::string why;

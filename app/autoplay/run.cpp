@@ -65,7 +65,10 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         out << ", " << levels_wanted << (levels_wanted == 1 ? " level" : " levels");
     if (o.minutes) out << ", at most " << *o.minutes << " min of game time";
     out << ", seed " << o.seed << ", " << o.fps << " fps" << (o.realtime ? ", real time" : "")
-        << (o.pacifist ? ", pacifist" : o.invulnerable ? ", invulnerable" : "") << "\n";
+        << (o.pacifist       ? ", pacifist"
+            : o.invulnerable ? ", invulnerable"
+                             : "")
+        << "\n";
     out << "autoplay: data folder " << data_dir.string()
         << (temp ? " (fresh and temporary: removed at the end; give --data-dir to keep it)" : "")
         << "\n";

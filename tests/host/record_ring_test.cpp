@@ -16,8 +16,8 @@ TEST(RecordRing, KeepsTheNewestAndCountsAll) {
         std::size_t keep, pushed;
         std::size_t kept;  // entries left
     };
-    const Case cases[] = {{0, 10000, 10000}, {4, 3, 3}, {4, 7, 7}, {4, 8, 4}, {4, 9, 5},
-                          {4, 1000, 4},      {1, 5, 1}};
+    const Case cases[] = {{0, 10000, 10000}, {4, 3, 3},    {4, 7, 7}, {4, 8, 4},
+                          {4, 9, 5},         {4, 1000, 4}, {1, 5, 1}};
     for (const Case& c : cases) {
         RecordRing<int> r;
         r.set_keep(c.keep);
