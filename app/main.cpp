@@ -296,6 +296,9 @@ int main(int argc, char** argv) {
                      "The player's view: first (default) or third (the bot taps the camera "
                      "toggle at each level's start)")
         ->check(CLI::IsMember({"first", "third"}));
+    autoplay->add_flag("--pacifist", ao.pacifist,
+                       "Endless: never fire, so the zombies stay as many as at the start "
+                       "(flat soaks; invulnerable too)");
     autoplay
         ->add_option("--data-dir", autoplay_data, "Data folder (default: a fresh temporary one)")
         ->check(not_empty);

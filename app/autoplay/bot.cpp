@@ -79,13 +79,14 @@ namespace {
 class EngineErrors : public Watcher {
   public:
     void watch(Host& host, EventLine& event, Totals& totals) override {
-        const auto& lines = host.log().lines();
-        if (seen_ > lines.size()) seen_ = 0;  // cleared
-        for (; seen_ < lines.size(); ++seen_)
-            if (lines[seen_].level == LogLevel::Error) {
+        const Log& log = host.log();
+        const auto& lines = log.lines();
+        for (std::size_t i = log.new_since(seen_); i < lines.size(); ++i)
+            if (lines[i].level == LogLevel::Error) {
                 ++totals.engine_errors;
-                event("engine error: " + lines[seen_].text);
+                event("engine error: " + lines[i].text);
             }
+        seen_ = log.total();
     }
 
   private:
@@ -241,7 +242,9 @@ void Bot::step() {
     }
 
     const double patience = scene_ == "GamePlay" ? kFightPatience : kMenuPatience;
-    if (now() - progress_at_ > patience) {
+    // A pacifist fights nobody: nothing is meant to happen in its fight.
+    const bool waits = o_.pacifist && scene_ == "GamePlay";
+    if (!waits && now() - progress_at_ > patience) {
         stop(false, "stuck on " + scene_ + ": nothing happened for " + seconds_text(patience));
         return;
     }
@@ -338,14 +341,17 @@ void Bot::open_fight() {
             what += ", " + std::to_string(lm->kill_target()) + " kills to win";
         what += ", " + std::to_string(lm->money) + " coins";
     }
-    if (o_.invulnerable)
+    if (o_.invulnerable || o_.pacifist)
         if (FPSPlayer* player = host_.find_first<FPSPlayer>()) player->invulnerable = true;
     // A short tap of the camera toggle turns the view to third person; it lets go next frame.
     if (o_.third_person) {
         input().hold(InputButton::CameraToggle, true);
         f_.camera_tapped = true;
     }
-    event("scene GamePlay: " + what + (o_.invulnerable ? " (invulnerable)" : ""));
+    event("scene GamePlay: " + what +
+          (o_.pacifist       ? " (pacifist)"
+           : o_.invulnerable ? " (invulnerable)"
+                             : ""));
 }
 
 }  // namespace gw::autoplay
