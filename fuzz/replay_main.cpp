@@ -1,8 +1,8 @@
 // Replays kept fuzz inputs through a target without libFuzzer, so a gcc build and CTest can run
 // every input that once crashed: each argument is a file or a folder of files.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
