@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -360,6 +361,8 @@ int run_bench_arena(const BenchArenaOptions& options) {
             std::vector<double> us;
             us.reserve(static_cast<std::size_t>(options.frames));
             int chasing = 0, attacking = 0;
+            FrameProfile& profile = game.host().profile();
+            profile.set_enabled(true);
             for (int f = 0; f < options.frames; ++f) {
                 const double t0 = thread_cpu_us();
                 game.frame();
@@ -368,6 +371,15 @@ int run_bench_arena(const BenchArenaOptions& options) {
                 chasing = std::max(chasing, game.chasing());
                 attacking = std::max(attacking, game.attacking());
             }
+            // The phases' sums are taken over the measured frames alone; the rest of their time
+            // is the host's own and what no phase claims.
+            std::array<double, FrameProfile::kPhases> phase_us{};
+            for (std::size_t p = 1; p < FrameProfile::kPhases; ++p)
+                phase_us[p] = profile.total_us(static_cast<ProfilePhase>(p));
+            profile.set_enabled(false);
+            double frames_us = 0;
+            for (double u : us)
+                frames_us += u;
             char line[128];
             std::snprintf(line, sizeof line, "RESULT gravewick N=%d median_us=%.1f p95_us=%.1f", n,
                           percentile(us, 0.5), percentile(us, 0.95));
@@ -380,6 +392,18 @@ int run_bench_arena(const BenchArenaOptions& options) {
                       << static_cast<double>(nav.path_adjusts() - adjusts) / frames
                       << " path ends stretched, "
                       << static_cast<double>(game.total_hits() - hits) / frames << " ray hits\n";
+            std::cerr << "  N=" << n << " shares:";
+            double claimed = 0;
+            for (std::size_t p = 1; p < FrameProfile::kPhases; ++p) {
+                std::snprintf(line, sizeof line, " %s %.1f %%,",
+                              profile_phase_name(static_cast<ProfilePhase>(p)),
+                              100 * phase_us[p] / std::max(frames_us, 1e-9));
+                std::cerr << line;
+                claimed += phase_us[p];
+            }
+            std::snprintf(line, sizeof line, " host and the rest %.1f %%\n",
+                          100 * (frames_us - claimed) / std::max(frames_us, 1e-9));
+            std::cerr << line;
         } catch (const std::exception& e) {
             std::cerr << "bench arena: N=" << n << ": " << e.what() << "\n";
             return 2;

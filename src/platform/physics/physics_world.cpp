@@ -608,6 +608,7 @@ struct PhysicsWorld::Impl {
     }
 
     void sync() {
+        FrameProfile::Scope profile(host.profile(), ProfilePhase::Sync);
         kept_trees = searched_trees();
         const uint64_t frame = host.clock().frame;
         const std::size_t n = records.size();
@@ -855,6 +856,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(FramePhase phase) {
     if (phase != FramePhase::Triggers) return;
     impl_->sync();
+    FrameProfile::Scope profile(impl_->host.profile(), ProfilePhase::Triggers);
     impl_->triggers();
 }
 
@@ -937,6 +939,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     Vec3 unit;
     if (!Impl::ray_setup(direction, max_distance, unit)) return false;
     if (auto_sync_) impl_->sync();
+    FrameProfile::Scope profile(impl_->host.profile(), ProfilePhase::Ray);
     btVector3 from = to_bt(origin), to = to_bt(origin + unit * max_distance);
     NearestRay cb({layer_mask, triggers == QueryTriggers::Collide});
     impl_->world.rayTest(from, to, cb);
@@ -952,6 +955,7 @@ std::size_t PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction,
     Vec3 unit;
     if (out.empty() || !Impl::ray_setup(direction, max_distance, unit)) return 0;
     if (auto_sync_) impl_->sync();
+    FrameProfile::Scope profile(impl_->host.profile(), ProfilePhase::Ray);
     auto& hits = impl_->scratch;
     hits.clear();
     EveryRay cb({layer_mask, triggers == QueryTriggers::Collide}, hits);
