@@ -302,6 +302,13 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
+    // Triggers answer only the queries that ask for them, so they sit in a world of their own:
+    // a shot's ray does not walk through every zombie's wide notice volume.
+    btDbvtBroadphase trigger_broadphase;
+    btCollisionWorld trigger_world{&dispatcher, &trigger_broadphase, &config};
+    // Bullet numbers the proxies of each broadphase on its own; the sensor pair cache orders and
+    // finds its pairs by those numbers, so both broadphases draw them from this one sequence.
+    int next_proxy_id = 0;
     btDbvt trees[32];
     // Only the trees of layers that some trigger's layer may touch are searched; the others are
     // left alone while nobody looks, and brought up to date when a search first needs them.
@@ -339,7 +346,8 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(Host& h) : host(h) {
         std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
-        broadphase.m_deferedcollide = true;  // the query broadphase never pairs
+        broadphase.m_deferedcollide = true;  // the query broadphases never pair
+        trigger_broadphase.m_deferedcollide = true;
         sensor_pairs.setOverlapFilterCallback(&take_every_pair);
         overlap_object.setCollisionShape(&overlap_sphere);
     }
@@ -422,8 +430,23 @@ struct PhysicsWorld::Impl {
     void set_query_box(Record& r, const btDbvtVolume& box, bool fat) {
         r.query_box = box;
         r.fat = fat;
-        broadphase.setAabb(r.co()->getBroadphaseHandle(), box.Mins(), box.Maxs(), &dispatcher);
+        broadphase_of(r).setAabb(r.co()->getBroadphaseHandle(), box.Mins(), box.Maxs(),
+                                 &dispatcher);
     }
+
+    btDbvtBroadphase& broadphase_of(const Record& r) {
+        return r.trigger ? trigger_broadphase : broadphase;
+    }
+
+    void join_world(Record& r) {
+        btDbvtBroadphase& b = broadphase_of(r);
+        b.m_gid = next_proxy_id;
+        (r.trigger ? trigger_world : world)
+            .addCollisionObject(r.co(), static_cast<int>(1u << r.layer), r.trigger ? 1 : 0);
+        next_proxy_id = b.m_gid;
+    }
+
+    void leave_world(Record& r) { (r.trigger ? trigger_world : world).removeCollisionObject(r.co()); }
 
     // Drops the sensor pairs of a collider (and with them the algorithms that use its shape).
     void drop_pairs(Record& r) {
@@ -547,7 +570,7 @@ struct PhysicsWorld::Impl {
         build_shape(r);
         set_transform(r);
         set_filter(r);
-        world.addCollisionObject(r.co(), static_cast<int>(1u << r.layer), r.trigger ? 1 : 0);
+        join_world(r);
         btVector3 lo, hi;
         r.co()->getCollisionShape()->getAabb(r.co()->getWorldTransform(), lo, hi);
         r.box = btDbvtVolume::FromMM(lo, hi);
@@ -565,7 +588,7 @@ struct PhysicsWorld::Impl {
         drop_pairs(r);
         trees[r.layer].remove(r.leaf);
         r.leaf = nullptr;
-        world.removeCollisionObject(r.co());
+        leave_world(r);
         r.co()->setCollisionShape(nullptr);
         r.shape = {};
         r.link->collider = nullptr;
@@ -649,11 +672,17 @@ struct PhysicsWorld::Impl {
                     r.layer = layer;
                     changed = true;
                 }
+                set_filter(r);
                 if (trigger != r.trigger) {
                     trigger ? ++trigger_records : --trigger_records;
+                    // Its proxy goes with it to the other world; no sensor pair may keep it.
+                    drop_pairs(r);
+                    leave_world(r);
                     r.trigger = trigger;
+                    set_filter(r);
+                    join_world(r);
+                    set_query_box(r, r.query_box, r.fat);
                 }
-                set_filter(r);
             }
             // Standing still means no move seen during the whole of the last frame: with a sync
             // at step 4 and another for a query after the frame, a walking zombie shows its move
@@ -943,6 +972,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     btVector3 from = to_bt(origin), to = to_bt(origin + unit * max_distance);
     NearestRay cb({layer_mask, triggers == QueryTriggers::Collide});
     impl_->world.rayTest(from, to, cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0) impl_->trigger_world.rayTest(from, to, cb);
     if (!cb.m_collisionObject) return false;
     Impl::fill(hit, origin, unit, cb.m_closestHitFraction * max_distance, cb.normal,
                cb.m_collisionObject);
@@ -960,6 +990,8 @@ std::size_t PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction,
     hits.clear();
     EveryRay cb({layer_mask, triggers == QueryTriggers::Collide}, hits);
     impl_->world.rayTest(to_bt(origin), to_bt(origin + unit * max_distance), cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0)
+        impl_->trigger_world.rayTest(to_bt(origin), to_bt(origin + unit * max_distance), cb);
     std::size_t n = std::min(hits.size(), out.size());
     auto nearer = [](const ScratchHit& x, const ScratchHit& y) {
         return x.fraction != y.fraction ? x.fraction < y.fraction : x.serial < y.serial;
@@ -992,6 +1024,8 @@ bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& dir
     btTransform to(btQuaternion::getIdentity(), to_bt(origin + unit * max_distance));
     NearestSweep cb({layer_mask, triggers == QueryTriggers::Collide});
     impl_->world.convexSweepTest(&sphere, from, to, cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0)
+        impl_->trigger_world.convexSweepTest(&sphere, from, to, cb);
     if (!cb.object) return false;
     Impl::fill(hit, origin, unit, cb.m_closestHitFraction * max_distance, cb.normal, cb.object);
     hit.point = from_bt(cb.point);
@@ -1010,6 +1044,8 @@ std::size_t PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::
     OverlapCollector cb({layer_mask, triggers == QueryTriggers::Collide}, &impl_->overlap_object,
                         found);
     impl_->world.contactTest(&impl_->overlap_object, cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0)
+        impl_->trigger_world.contactTest(&impl_->overlap_object, cb);
     std::sort(found.begin(), found.end(),
               [](auto* x, auto* y) { return serial_of(x) < serial_of(y); });
     found.erase(std::unique(found.begin(), found.end()), found.end());
