@@ -18,8 +18,10 @@ namespace gw {
 
 namespace {
 
-// Tree leaves are this much larger than their collider, so small moves need no update.
-constexpr btScalar kBoundsMargin = 0.25f;
+// Tree leaves are this much larger than their collider, so small moves need no update: a zombie
+// walking at 2 m/s crosses a metre in half a second, so its leaves move every thirty frames or
+// so, not every eighth; rays and trigger searches meet a few more candidates in exchange.
+constexpr btScalar kBoundsMargin = 1.0f;
 
 btVector3 to_bt(const Vec3& v) {
     return {v.x, v.y, v.z};
