@@ -246,9 +246,9 @@ TEST_F(Queries, ACollidersTriggerFlagTakesEffectAtTheNextQuery) {
     EXPECT_EQ(first(QueryTriggers::Ignore), "Pipe") << "a trigger again";
     EXPECT_EQ(first(QueryTriggers::Collide), "Sensor");
     RaycastHit hits[8];
-    EXPECT_EQ(physics().raycast_all({0, 0, 4}, {0, 0, 1}, 100, hits, kAllLayers,
-                                    QueryTriggers::Collide),
-              4u)
+    EXPECT_EQ(
+        physics().raycast_all({0, 0, 4}, {0, 0, 1}, 100, hits, kAllLayers, QueryTriggers::Collide),
+        4u)
         << "sensor, pipe, crate, wall";
     Collider* found[4];
     EXPECT_EQ(physics().overlap_sphere({0, 0, 6}, 0.2f, found, kAllLayers, QueryTriggers::Collide),

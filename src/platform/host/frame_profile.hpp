@@ -72,7 +72,7 @@ class FrameProfile {
 };
 
 inline const char* profile_phase_name(ProfilePhase p) {
-    static const char* const names[] = {"other", "crowd",         "sync",    "ray",
+    static const char* const names[] = {"other",    "crowd",      "sync",    "ray",
                                         "triggers", "game hooks", "animator"};
     return names[static_cast<std::size_t>(p)];
 }

@@ -448,7 +448,9 @@ struct PhysicsWorld::Impl {
         next_proxy_id = b.m_gid;
     }
 
-    void leave_world(Record& r) { (r.trigger ? trigger_world : world).removeCollisionObject(r.co()); }
+    void leave_world(Record& r) {
+        (r.trigger ? trigger_world : world).removeCollisionObject(r.co());
+    }
 
     // Drops the sensor pairs of a collider (and with them the algorithms that use its shape).
     void drop_pairs(Record& r) {
@@ -974,7 +976,8 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     btVector3 from = to_bt(origin), to = to_bt(origin + unit * max_distance);
     NearestRay cb({layer_mask, triggers == QueryTriggers::Collide});
     impl_->world.rayTest(from, to, cb);
-    if (cb.filter.triggers && impl_->trigger_records > 0) impl_->trigger_world.rayTest(from, to, cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0)
+        impl_->trigger_world.rayTest(from, to, cb);
     if (!cb.m_collisionObject) return false;
     Impl::fill(hit, origin, unit, cb.m_closestHitFraction * max_distance, cb.normal,
                cb.m_collisionObject);
