@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/camera_control.hpp"
 #include "level/animation_events.hpp"
 #include "level/level_manager.hpp"
 #include "level/trriger_events.hpp"
@@ -368,9 +369,12 @@ void collect_world(Host& host, WorldView& out) {
 
     // --- the scene's camera ---
     out.camera.reset();
-    if (const Camera* cam = host.find_first<Camera>())
+    if (const Camera* cam = host.find_first<Camera>()) {
         out.camera =
-            CameraView{cam->object().position(), cam->object().rotation(), cam->fieldOfView};
+            CameraView{cam->object().position(), cam->object().rotation(), cam->fieldOfView, {}};
+        if (const auto* control = cam->object().get_component<CameraControl>())
+            out.camera->mode = control->mode_name();
+    }
 
     // --- the player's view ---
     out.player = {};
@@ -390,6 +394,7 @@ void collect_world(Host& host, WorldView& out) {
     HudFacts& hud = out.hud;
     hud = {};
     hud.paused = host.time_scale() == 0;
+    if (out.camera) hud.view = out.camera->mode;
     if (player) {
         hud.in_level = true;
         hud.health = out.figures.front().health;
