@@ -10,8 +10,9 @@
 #include "level/damage_hooks.hpp"
 #include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/app/app_services.hpp"
-#include "platform/fps/fps_hooks.hpp"
 #include "platform/app/comfort_settings.hpp"
+#include "platform/audio/audio_service.hpp"
+#include "platform/fps/fps_hooks.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/net/scenario_transport.hpp"
@@ -60,6 +61,8 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
 
     host_ = std::make_unique<Host>(Host::Config{1.0 / options.fps, options.seed});
     host_->log().set_echo(options.echo_log);
+    host_->log().keep_last(options.keep_records);
+    host_->service<AudioService>().keep_last(options.keep_records);
     host_->set_cloner(&registry_);
     host_->context<RegistryContext>().registry = &registry_;
     host_->service<persist::Storage>().open(options.data_dir);

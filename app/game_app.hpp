@@ -28,6 +28,9 @@ struct LaunchOptions {
     uint64_t seed = 1;
     double fps = 60;
     bool echo_log = false;
+    // How many of the newest log lines and started sounds the headless records keep at least
+    // (0: all). Scenarios and tests read the whole record; long runs keep it from growing.
+    std::size_t keep_records = 0;
     // How the app was opened: null from the launcher, {"notification": DATA} from the
     // notification carrying that payload.
     Json launch = nullptr;
@@ -36,6 +39,9 @@ struct LaunchOptions {
     // Types a test adds beside the game's own (registered after them).
     std::function<void(TypeRegistry&)> extra_types;
 };
+
+// What long runs (autoplay, play, tui) keep of the headless records: many minutes of play.
+inline constexpr std::size_t kLongRunRecords = 4096;
 
 // The assets folder of this build: $GRAVEWICK_ASSETS, else the one next to the executable,
 // else the source tree's.

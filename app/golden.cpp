@@ -179,12 +179,13 @@ void GoldenRecorder::record(Host* host, long frame) {
 
     std::string log;
     if (host) {
-        const auto& lines = host->log().lines();
-        if (log_seen_ > lines.size()) log_seen_ = 0;  // cleared
-        for (; log_seen_ < lines.size(); ++log_seen_) {
-            log += to_string(lines[log_seen_].level);
-            log += " " + replace_all(lines[log_seen_].text, data_name_, "<data>") + "\n";
+        const Log& record = host->log();
+        const auto& lines = record.lines();
+        for (std::size_t i = record.new_since(log_seen_); i < lines.size(); ++i) {
+            log += to_string(lines[i].level);
+            log += " " + replace_all(lines[i].text, data_name_, "<data>") + "\n";
         }
+        log_seen_ = record.total();
     }
     c.log = fnv32(log);
 

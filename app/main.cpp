@@ -48,7 +48,9 @@ std::optional<std::string> unknown_subcommand(const CLI::App& cli, int argc, cha
         if (a == "--") return std::nullopt;
         if (a.starts_with("-")) {
             // The global options that take a value in the next word.
-            if (a == "--data-dir" || a == "--settings" || a == "--assets") ++i;
+            if (a == "--data-dir" || a == "--settings" || a == "--assets" ||
+                a == "--launch-notification")
+                ++i;
             continue;
         }
         for (const CLI::App* sub : cli.get_subcommands({}))
@@ -246,7 +248,7 @@ int main(int argc, char** argv) {
     std::string launch_notification;
     auto* launch_opt = cli.add_option(
         "--launch-notification", launch_notification,
-        "Open the game as if from the notification carrying this payload (play, tui)");
+        "Open the game as if from the notification carrying this payload (play, tui, autoplay)");
     auto* notifications = cli.add_subcommand("notifications", "Inspect the pending reminders");
     notifications->require_subcommand(1);
     auto* notifications_list_cmd = notifications->add_subcommand("list", "Every notification held");
@@ -294,6 +296,9 @@ int main(int argc, char** argv) {
                      "The player's view: first (default) or third (the bot taps the camera "
                      "toggle at each level's start)")
         ->check(CLI::IsMember({"first", "third"}));
+    autoplay->add_flag("--pacifist", ao.pacifist,
+                       "Endless: never fire, so the zombies stay as many as at the start "
+                       "(flat soaks; invulnerable too)");
     autoplay
         ->add_option("--data-dir", autoplay_data, "Data folder (default: a fresh temporary one)")
         ->check(not_empty);
@@ -413,6 +418,7 @@ int main(int argc, char** argv) {
                 ao.data_dir = fs::path(data_dir_opt);
             if (!settings_opt.empty()) ao.settings_file = fs::path(settings_opt);
             ao.assets_dir = assets;
+            if (launch_opt->count() > 0) ao.launch_notification = launch_notification;
             return run_autoplay(ao, std::cout);
         }
         // --- front-end subcommands run here ---

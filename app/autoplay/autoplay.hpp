@@ -4,6 +4,7 @@
 // per event a player would care about and a summary with the run's figures at the end.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -37,10 +38,18 @@ struct AutoplayOptions {
     std::optional<double> minutes;
     bool invulnerable = false;  // the player takes no damage (soaks)
     bool third_person = false;  // the bot taps the camera toggle at each level's start
+    // The bot never fires, so free play's population stays as it starts (a flat soak); the
+    // player is invulnerable too, or the run would end at the first death.
+    bool pacifist = false;
+    // Log lines and started sounds the headless records keep at least (0: all, as the golden
+    // run, which reads every line, wants).
+    std::size_t keep_records = 4096;
     // The data folder; empty: a fresh temporary one, removed at the end.
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> settings_file;
     std::filesystem::path assets_dir;
+    // The game opened from the notification carrying this payload; none: from the launcher.
+    std::optional<std::string> launch_notification;
     bool echo_log = false;   // echo the engine log to standard error
     bool debug_log = false;  // and its debug lines (the bot's state changes among them)
     // Called after every frame with the frames run so far, and once the game has closed (its

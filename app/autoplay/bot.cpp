@@ -5,14 +5,19 @@
 #include <iomanip>
 #include <ostream>
 
+#include "ads/ad_manager.hpp"
+#include "frontend/scene_view.hpp"
 #include "game_app.hpp"
 #include "level/level_manager.hpp"
+#include "menus/home_screen.hpp"
+#include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/app/input_state.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/ui/button.hpp"
 #include "progress/progress_keys.hpp"
 #include "query.hpp"
+#include "store/weapon_baughted_system.hpp"
 
 namespace gw::autoplay {
 
@@ -74,24 +79,82 @@ namespace {
 class EngineErrors : public Watcher {
   public:
     void watch(Host& host, EventLine& event, Totals& totals) override {
-        const auto& lines = host.log().lines();
-        if (seen_ > lines.size()) seen_ = 0;  // cleared
-        for (; seen_ < lines.size(); ++seen_)
-            if (lines[seen_].level == LogLevel::Error) {
+        const Log& log = host.log();
+        const auto& lines = log.lines();
+        for (std::size_t i = log.new_since(seen_); i < lines.size(); ++i)
+            if (lines[i].level == LogLevel::Error) {
                 ++totals.engine_errors;
-                event("engine error: " + lines[seen_].text);
+                event("engine error: " + lines[i].text);
             }
+        seen_ = log.total();
     }
 
   private:
     std::size_t seen_ = 0;
 };
 
+// The full-screen ads the networks showed and the rewards the screens paid for them. A reward
+// is paid by the screen on show when the mediator reports it given, by that screen's own rule:
+// coins on the home screen and in the store, coins or health in a level (coins only when the
+// player asked for them there).
+class Ads : public Watcher {
+  public:
+    explicit Ads(const TypeRegistry& reg) : reg_(reg) {}
+
+    void watch(Host& host, EventLine& event, Totals& totals) override {
+        if (const AdSimRecord* r = host.find_service<AdSimRecord>()) {
+            const auto& shown = r->shown();
+            for (; shown_ < shown.size(); ++shown_) {
+                ++totals.ads_shown;
+                const AdSimShown& a = shown[shown_];
+                event("ad shown: " + a.network + " " + a.kind +
+                      (a.placement.empty() ? std::string() : " (" + a.placement + ")") + " on " +
+                      host.active_scene());
+            }
+        }
+        int reports = reports_;
+        with_ads(host, [&](AdManager& ads) { reports = int_state(reg_, ads, "rewardReports"); });
+        if (reports < reports_) reports_ = 0;  // another mediator
+        // The screen on show now collected it (one that opened this frame among them).
+        const std::string& scene = host.active_scene();
+        for (; reports_ < reports; ++reports_) {
+            ++totals.ad_rewards;
+            if (scene == "HomeScreen" || scene == "GunSelection") {
+                const int coins = scene == "HomeScreen"
+                                      ? HomeScreen::kVideoReward
+                                      : KorvCustomization::WeaponBaughtedSystem::kVideoReward;
+                totals.ad_coins += coins;
+                event("ad reward collected on " + scene + ": +" + std::to_string(coins) + " coins");
+            } else if (scene == scene_ && money_in_level_) {
+                totals.ad_coins += LevelManager::kMoneyReward;
+                event("ad reward collected in the level: +" +
+                      std::to_string(LevelManager::kMoneyReward) + " coins");
+            } else {
+                event("ad reward collected on " + scene + ": +" +
+                      std::to_string(static_cast<int>(LevelManager::kHealthReward)) + " health");
+            }
+        }
+        // Whether the level on show pays the next reward in coins.
+        scene_ = scene;
+        const LevelManager* lm = host.find_first<LevelManager>();
+        money_in_level_ = lm && lm->is_money();
+    }
+
+  private:
+    const TypeRegistry& reg_;
+    std::size_t shown_ = 0;
+    int reports_ = 0;
+    std::string scene_;
+    bool money_in_level_ = false;
+};
+
 }  // namespace
 
-std::vector<std::unique_ptr<Watcher>> make_watchers(const AutoplayOptions&) {
+std::vector<std::unique_ptr<Watcher>> make_watchers(const AutoplayOptions&,
+                                                    const TypeRegistry& reg) {
     std::vector<std::unique_ptr<Watcher>> w;
     w.push_back(std::make_unique<EngineErrors>());
+    w.push_back(std::make_unique<Ads>(reg));
     return w;
 }
 
@@ -103,7 +166,7 @@ Bot::Bot(GameApp& app, const AutoplayOptions& o, std::ostream& out, int levels_w
       reg_(app.registry()),
       o_(o),
       event(out, app.host(), o.fps),
-      watchers_(make_watchers(o)),
+      watchers_(make_watchers(o, app.registry())),
       levels_wanted_(levels_wanted),
       phase_(o.journey == Journey::All ? Journey::Tutorial : o.journey) {}
 
@@ -162,6 +225,7 @@ void Bot::step() {
     for (auto& w : watchers_)
         w->watch(host_, event, t_);
     if (done_) return;
+    if (watch_ad()) return;
 
     // A new screen: another scene name, or the same scene loaded again (restart, next level).
     const std::string& active = host_.active_scene();
@@ -178,7 +242,9 @@ void Bot::step() {
     }
 
     const double patience = scene_ == "GamePlay" ? kFightPatience : kMenuPatience;
-    if (now() - progress_at_ > patience) {
+    // A pacifist fights nobody: nothing is meant to happen in its fight.
+    const bool waits = o_.pacifist && scene_ == "GamePlay";
+    if (!waits && now() - progress_at_ > patience) {
         stop(false, "stuck on " + scene_ + ": nothing happened for " + seconds_text(patience));
         return;
     }
@@ -194,6 +260,28 @@ void Bot::step() {
             (this->*screen)();
             return;
         }
+}
+
+bool Bot::watch_ad() {
+    const AdSimRecord* r = host_.find_service<AdSimRecord>();
+    if (!r || r->open().empty()) {
+        ad_open_ = false;
+        return false;
+    }
+    // The ad is all a player sees: hands off the game until it closes, then a fresh look.
+    if (!ad_open_) input().release_all();
+    ad_open_ = true;
+    progress();
+    next_action_ = std::max(next_action_, now() + 0.5);
+    if (r->open().back().closable) {
+        const AdSimOpen a = r->open().back();
+        if (frontend::close_ad(host_)) {
+            ++t_.ads_closed;
+            event("closed the ad (" + a.network + " " + a.kind + ") after " +
+                  seconds_text(host_.clock().unscaled_time - a.opened_at));
+        }
+    }
+    return true;
 }
 
 void Bot::on_scene_opened() {
@@ -248,18 +336,22 @@ void Bot::open_fight() {
     if (LevelManager* lm = host_.find_first<LevelManager>()) {
         f_.kills_seen = lm->total_zombie_killed();
         f_.money_seen = lm->money;
+        f_.ad_coins_seen = t_.ad_coins;
         if (!f_.endless && !f_.story)
             what += ", " + std::to_string(lm->kill_target()) + " kills to win";
         what += ", " + std::to_string(lm->money) + " coins";
     }
-    if (o_.invulnerable)
+    if (o_.invulnerable || o_.pacifist)
         if (FPSPlayer* player = host_.find_first<FPSPlayer>()) player->invulnerable = true;
     // A short tap of the camera toggle turns the view to third person; it lets go next frame.
     if (o_.third_person) {
         input().hold(InputButton::CameraToggle, true);
         f_.camera_tapped = true;
     }
-    event("scene GamePlay: " + what + (o_.invulnerable ? " (invulnerable)" : ""));
+    event("scene GamePlay: " + what +
+          (o_.pacifist       ? " (pacifist)"
+           : o_.invulnerable ? " (invulnerable)"
+                             : ""));
 }
 
 }  // namespace gw::autoplay

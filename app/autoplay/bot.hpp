@@ -59,6 +59,7 @@ struct Totals {
     std::vector<std::pair<int, int>> stars;  // level number, stars
     int store_visits = 0;
     int engine_errors = 0;
+    int ads_shown = 0, ads_closed = 0, ad_rewards = 0, ad_coins = 0;
 };
 
 // The run's event stream: one line per event, after the game clock.
@@ -82,7 +83,8 @@ class Watcher {
     virtual ~Watcher() = default;
     virtual void watch(Host& host, EventLine& event, Totals& totals) = 0;
 };
-std::vector<std::unique_ptr<Watcher>> make_watchers(const AutoplayOptions& options);
+std::vector<std::unique_ptr<Watcher>> make_watchers(const AutoplayOptions& options,
+                                                    const TypeRegistry& reg);
 
 class Bot {
   public:
@@ -121,6 +123,9 @@ class Bot {
     // free-play entry opens the arena choice); null when there is none.
     Button* opener_for(std::string_view op);
 
+    // A full-screen ad on show: the bot waits for it and closes it once it may. True while one
+    // is open (the screens wait).
+    bool watch_ad();
     void on_scene_opened();
     void open_fight();
     // --- one per screen ---
@@ -159,6 +164,7 @@ class Bot {
     bool done_ = false, failed_ = false;
     std::string why_;
     bool reached_fight_ = false;
+    bool ad_open_ = false;
     std::size_t sounds_seen_ = 0;
     std::vector<std::pair<float, Mutent*>> zombies_;  // this frame's live zombies by distance
     std::size_t live_zombies_ = 0;

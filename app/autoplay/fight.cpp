@@ -84,6 +84,9 @@ void Bot::game_play() {
 void Bot::count_outcomes(LevelManager& lm, FPSPlayer& player) {
     InputState& in = input();
     const int kills = lm.total_zombie_killed();
+    // Coins an ad paid here are the ads' (the watcher counted them), not the next kill's.
+    f_.money_seen += t_.ad_coins - f_.ad_coins_seen;
+    f_.ad_coins_seen = t_.ad_coins;
     const bool won_now = lm.isLevelClaar && !f_.won;
     int bonus = 0;
     if (won_now)
@@ -93,18 +96,18 @@ void Bot::count_outcomes(LevelManager& lm, FPSPlayer& player) {
         }
     // Head shots: the head-shot voice is heard (the skull may still be up from the last one).
     int head_shots = 0;
-    const auto& heard = host_.service<AudioService>().played();
-    if (sounds_seen_ > heard.size()) sounds_seen_ = 0;
+    const AudioService& audio = host_.service<AudioService>();
+    const auto& heard = audio.played();
     if (AudioSource* voice = lm.headShowVoice.get()) {
         const std::string path = voice->object().path();
-        for (std::size_t i = sounds_seen_; i < heard.size(); ++i)
+        for (std::size_t i = audio.new_since(sounds_seen_); i < heard.size(); ++i)
             if (heard[i].source == path) ++head_shots;
     } else if (Object* skull = lm.HeadShotSkullImage.get()) {
         const bool on = skull->active_in_hierarchy();
         if (on && !f_.head_shot_on) ++head_shots;
         f_.head_shot_on = on;
     }
-    sounds_seen_ = heard.size();
+    sounds_seen_ = audio.played_total();
     t_.head_shots += head_shots;
     if (kills > f_.kills_seen) {
         const int dk = kills - f_.kills_seen;
@@ -440,7 +443,7 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     const float step_pitch = std::clamp(pitch_err, -max_turn, max_turn);
     in.hold({.move = move,
              .look = Vec2{step_yaw / sens_x, step_pitch / sens_y},
-             .fire = fire,
+             .fire = fire && !o_.pacifist,
              .reload = reload,
              .sprint = sprint});
 }

@@ -33,6 +33,7 @@ struct Fight {
     bool camera_tapped = false;  // the toggle went down at the start (--camera third)
     // --- what it has seen of the level's outcome ---
     int kills_seen = 0, money_seen = 0;
+    int ad_coins_seen = 0;  // Totals::ad_coins at the last look: level coins paid by an ad
     bool won = false, dead = false, head_shot_on = false;
     double ended_at = 0;
     // --- looking ---

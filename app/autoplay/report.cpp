@@ -60,7 +60,8 @@ std::string stats_text(const std::string& when, const MinuteStats& m) {
     std::ostringstream s;
     s << when << ": frame median " << percentile_text(m.median_us) << ", p95 "
       << percentile_text(m.p95_us) << ", " << m.zombies << (m.zombies == 1 ? " zombie" : " zombies")
-      << " alive, " << mb(m.rss_kb) << " resident";
+      << " alive, " << m.objects << " objects, " << m.routines << " routines, " << mb(m.rss_kb)
+      << " resident";
     return s.str();
 }
 
@@ -103,7 +104,10 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
         << " at the start, "
         << (r.end_coins < 0 ? std::string("no save file") : std::to_string(r.end_coins))
         << " in the save file at the end; +" << t.coins_from_kills << " from kills, +"
-        << t.bonus_coins << " win bonuses, -" << t.coins_spent << " in the store\n";
+        << t.bonus_coins << " win bonuses, +" << t.ad_coins << " from ads, -" << t.coins_spent
+        << " in the store\n";
+    out << "  ads         " << t.ads_shown << " shown, " << t.ads_closed << " closed by the bot, "
+        << t.ad_rewards << (t.ad_rewards == 1 ? " reward" : " rewards") << " collected\n";
     out << "  store       " << t.store_visits << (t.store_visits == 1 ? " visit" : " visits")
         << ", bought ";
     if (t.bought.empty()) out << "nothing";
@@ -121,8 +125,16 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
             << percentile_text(r.bot_cpu * 1e6 / static_cast<double>(r.frames)) << " a frame\n";
     if (!r.minutes.empty()) {
         char when[64];
-        std::snprintf(when, sizeof when, "game minute %.2g", r.minutes.front().minute);
-        out << "  start       " << stats_text(when, r.minutes.front()) << "\n";
+        // Free play measures from its first whole minute of fighting, past the menus.
+        const MinuteStats* first = &r.minutes.front();
+        if (endless)
+            for (const MinuteStats& m : r.minutes)
+                if (m.whole_fight) {
+                    first = &m;
+                    break;
+                }
+        std::snprintf(when, sizeof when, "game minute %.3g", first->minute);
+        out << "  start       " << stats_text(when, *first) << "\n";
         if (r.minutes.size() > 1) {
             std::snprintf(when, sizeof when, "game minute %.3g", r.minutes.back().minute);
             out << "  end         " << stats_text(when, r.minutes.back()) << "\n";
@@ -130,8 +142,9 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
     }
     out << "  memory      peak " << mb(r.peak_kb) << " resident\n";
     out << "  engine log  " << t.engine_errors << (t.engine_errors == 1 ? " error" : " errors")
-        << "; the headless records kept " << r.log_lines << " log lines and " << r.sounds
-        << " started sounds (about " << mb(static_cast<long>(r.record_bytes / 1024)) << ")\n";
+        << "; the headless records kept " << r.log_lines << " of " << r.log_total
+        << " log lines and " << r.sounds << " of " << r.sounds_total << " started sounds (about "
+        << mb(static_cast<long>(r.record_bytes / 1024)) << ")\n";
     out << "  result      " << (r.ok ? "ok" : "failed: " + r.why) << "\n";
 }
 

@@ -19,7 +19,9 @@ struct MinuteStats {
     double minute = 0;  // game minutes at the end of the sample
     double median_us = 0, p95_us = 0;
     long rss_kb = 0;
-    std::size_t zombies = 0;  // alive at the end of the sample
+    std::size_t zombies = 0;                // alive at the end of the sample
+    std::size_t objects = 0, routines = 0;  // alive in the host at the end of the sample
+    bool whole_fight = false;  // the whole minute was spent in the fight (free play soaks)
 };
 
 // The median and 95th percentile of `costs_us` (which it empties), and the memory now.
@@ -33,7 +35,8 @@ struct RunFigures {
     long peak_kb = 0;
     std::string scene;  // on show at the end
     std::size_t log_lines = 0, sounds = 0, record_bytes = 0;
-    int end_coins = -1;  // in the save file at the end; -1: no save file
+    std::size_t log_total = 0, sounds_total = 0;  // ever recorded, the dropped among them
+    int end_coins = -1;                           // in the save file at the end; -1: no save file
     std::vector<MinuteStats> minutes;
     bool ok = false;
     std::string why;

@@ -44,8 +44,13 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         std::cerr << "autoplay: --minutes is above 0\n";
         return 2;
     }
-    if ((endless || j == Journey::All) && o.invulnerable && !o.minutes) {
-        std::cerr << "autoplay: an invulnerable player never dies: give --minutes\n";
+    if (o.pacifist && !endless) {
+        std::cerr << "autoplay: --pacifist goes with --journey endless\n";
+        return 2;
+    }
+    if ((endless || j == Journey::All) && (o.invulnerable || o.pacifist) && !o.minutes) {
+        std::cerr << (o.pacifist ? "autoplay: a pacifist player never dies: give --minutes\n"
+                                 : "autoplay: an invulnerable player never dies: give --minutes\n");
         return 2;
     }
     const int levels_wanted = !has_levels ? 0 : o.levels ? *o.levels : (o.minutes ? 0 : 3);
@@ -60,8 +65,14 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         out << ", " << levels_wanted << (levels_wanted == 1 ? " level" : " levels");
     if (o.minutes) out << ", at most " << *o.minutes << " min of game time";
     out << ", seed " << o.seed << ", " << o.fps << " fps" << (o.realtime ? ", real time" : "")
-        << (o.invulnerable ? ", invulnerable" : "")
-        << (o.third_person ? ", third-person camera" : "") << "\n";
+        << (o.pacifist       ? ", pacifist"
+            : o.invulnerable ? ", invulnerable"
+                             : "")
+        << (o.third_person ? ", third-person camera" : "")
+        << (o.launch_notification
+                ? ", opened from the notification \"" + *o.launch_notification + "\""
+                : std::string())
+        << "\n";
     out << "autoplay: data folder " << data_dir.string()
         << (temp ? " (fresh and temporary: removed at the end; give --data-dir to keep it)" : "")
         << "\n";
@@ -73,22 +84,17 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         lo.data_dir = data_dir;
         lo.assets_dir = o.assets_dir;
         lo.settings_file = o.settings_file;
+        if (o.launch_notification) lo.launch = {{"notification", *o.launch_notification}};
         lo.seed = o.seed;
         lo.fps = o.fps;
         lo.echo_log = o.echo_log || o.debug_log;
-        // No fill anywhere until the bot plays through the ads it is shown.
-        const Json none = {{"fill", false}};
-        lo.settings_overrides = {
-            {"ads",
-             {{"sim",
-               {{"online", false},
-                {"FB", {{"rewardedVideo", none}, {"interstitial", none}, {"banner", none}}},
-                {"Lumeo", {{"video", none}, {"default", none}, {"banner", none}}}}}}}};
+        lo.keep_records = o.keep_records;
         app = std::make_unique<GameApp>(lo);
         if (o.debug_log) app->host().log().set_level(LogLevel::Debug);
-        // The simulated ad networks, with a probe answered without the network: a run is the
+        // The simulated ad networks as the front ends have them (fill after a second, an ad
+        // that waits for its close), with a probe answered without the network: a run is the
         // same on every machine.
-        app->simulate_ad_networks(false);
+        app->simulate_ad_networks(true);
         app->open_first_scene();
     } catch (const std::exception& e) {
         std::cerr << "autoplay: cannot start the game: " << e.what() << "\n";
@@ -103,6 +109,7 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     costs_us.reserve(static_cast<std::size_t>(frames_per_minute));
     RunFigures r;
     bool timed_out = false;
+    bool fighting_all_minute = false;  // in the fight since the last minute's sample
     const auto wall_start = std::chrono::steady_clock::now();
     auto deadline = wall_start;
     const auto step = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -129,6 +136,10 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
             r.minutes.push_back(
                 sample(costs_us, static_cast<double>(r.frames) / frames_per_minute));
             r.minutes.back().zombies = bot.live_zombies();
+            r.minutes.back().objects = host.object_count();
+            r.minutes.back().routines = host.scheduler().live_count();
+            r.minutes.back().whole_fight = fighting_all_minute;
+            fighting_all_minute = bot.reached_fight() && host.active_scene() == "GamePlay";
             // Long runs (soaks) show how the frame and the memory go as they go.
             if (r.minutes.size() % 5 == 0)
                 bot.note(
@@ -142,16 +153,20 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
     if (costs_us.size() >= static_cast<std::size_t>(o.fps)) {  // at least a second left over
         r.minutes.push_back(sample(costs_us, static_cast<double>(r.frames) / frames_per_minute));
         r.minutes.back().zombies = bot.live_zombies();
+        r.minutes.back().objects = host.object_count();
+        r.minutes.back().routines = host.scheduler().live_count();
     }
     r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     r.peak_kb = proc_status_kb("VmHWM");
     const autoplay::Totals t = bot.totals();
     r.scene = host.active_scene();
-    // What the headless host keeps for the whole run (a soak's memory grows with it).
+    // What the headless host kept of its records (the newest only, unless asked for all).
     const auto& log_record = host.log().lines();
     const auto& sound_record = host.service<AudioService>().played();
     r.log_lines = log_record.size();
     r.sounds = sound_record.size();
+    r.log_total = host.log().total();
+    r.sounds_total = host.service<AudioService>().played_total();
     auto heap_of = [](const std::string& text) {
         return text.capacity() > 15 ? text.capacity() + 1 : 0;  // beyond the small-string buffer
     };
@@ -204,6 +219,8 @@ std::vector<GoldenCheckpoint> record_golden_autoplay(const AutoplayOptions& base
         o.minutes = part.minutes;
         o.realtime = false;
         o.invulnerable = false;
+        o.pacifist = false;
+        o.keep_records = 0;
         o.data_dir = folder.path();
         o.after_frame = [&](Host& host, long frames) { recorder.after_frame(host, frames); };
         o.after_close = [&](long frames) { recorder.after_close(frames); };

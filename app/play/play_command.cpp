@@ -193,6 +193,7 @@ int run_play(const PlayOptions& o) {
     if (o.launch_notification) launch.launch = {{"notification", *o.launch_notification}};
     launch.seed = o.seed;
     launch.echo_log = o.echo_log;
+    launch.keep_records = kLongRunRecords;
     GameApp app(launch);
     app.simulate_ad_networks(true);
     Host& host = app.host();

@@ -95,11 +95,11 @@ SoundOutput::~SoundOutput() {
 
 void SoundOutput::play_new(const AudioService& audio) {
     const auto& played = audio.played();
-    if (seen_ > played.size()) seen_ = 0;  // the record was cleared
-    for (; seen_ < played.size(); ++seen_) {
-        const PlayedSound& p = played[seen_];
+    for (std::size_t i = audio.new_since(seen_); i < played.size(); ++i) {
+        const PlayedSound& p = played[i];
         if (!p.muted) play(p.clip, audio.clip_length(p.clip), p.volume, p.pitch);
     }
+    seen_ = audio.played_total();
 }
 
 void SoundOutput::play(const std::string& clip, double seconds, float volume, float pitch) {

@@ -286,6 +286,7 @@ int run_tui(TuiOptions o, const fs::path& assets, const std::string& global_data
         if (o.launch_notification) lo.launch = {{"notification", *o.launch_notification}};
         lo.seed = o.seed;
         lo.fps = o.fps;
+        lo.keep_records = kLongRunRecords;
         app = std::make_unique<GameApp>(lo);
         app->simulate_ad_networks(true);
         // The terminal cannot look up or down: its aim assist covers any height.

@@ -8,12 +8,20 @@ dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 fail() { echo "FAIL: $*"; echo "--- autoplay output:"; cat "$dir/out.txt"; exit 1; }
 
-"$gw" --assets "$assets" autoplay --data-dir "$dir" --levels 3 > "$dir/out.txt" 2>&1
+# Opened from a reminder's tap (none is on show in a fresh folder, so the play is the same).
+"$gw" --assets "$assets" --launch-notification general_2 autoplay --data-dir "$dir" --levels 3 \
+    > "$dir/out.txt" 2>&1
 rc=$?
 [ $rc -eq 0 ] || fail "autoplay exit $rc"
+grep -q '^autoplay: .*, opened from the notification "general_2"$' "$dir/out.txt" ||
+    fail "the launch notification did not reach the run"
 grep -q 'result      ok' "$dir/out.txt" || fail "no ok result"
 [ "$(grep -c ' win: level ' "$dir/out.txt")" = "3" ] || fail "three wins"
 grep -q 'scene GunSelection' "$dir/out.txt" || fail "the store was not visited"
+# The networks fill: the bot is shown interstitials and closes each one itself.
+shown=$(grep -c ' ad shown: ' "$dir/out.txt")
+[ "$shown" -gt 0 ] || fail "no ad shown"
+[ "$(grep -c ' closed the ad ' "$dir/out.txt")" = "$shown" ] || fail "an ad the bot did not close"
 
 [ "$("$gw" --data-dir "$dir" prefs get ClearedLevel)" = "3" ] || fail "ClearedLevel"
 for i in 0 1 2; do
@@ -32,11 +40,12 @@ coins=$(grep '^  coins ' "$dir/out.txt")
 start=$(echo "$coins" | sed -n 's/^  coins *\([0-9]*\) at the start.*/\1/p')
 kills=$(echo "$coins" | sed -n 's/.*; +\([0-9]*\) from kills.*/\1/p')
 bonus=$(echo "$coins" | sed -n 's/.*, +\([0-9]*\) win bonuses.*/\1/p')
+ads=$(echo "$coins" | sed -n 's/.*, +\([0-9]*\) from ads.*/\1/p')
 spent=$(echo "$coins" | sed -n 's/.*, -\([0-9]*\) in the store.*/\1/p')
-[ -n "$start" ] && [ -n "$kills" ] && [ -n "$bonus" ] && [ -n "$spent" ] || fail "coins line: $coins"
+[ -n "$start" ] && [ -n "$kills" ] && [ -n "$bonus" ] && [ -n "$ads" ] && [ -n "$spent" ] || fail "coins line: $coins"
 [ "$kills" -gt 0 ] && [ "$bonus" -gt 0 ] || fail "no coins earned: $coins"
-[ "$money" -eq $((start - spent + kills + bonus)) ] ||
-    fail "save file holds $money coins, the bot saw $start - $spent + $kills + $bonus"
+[ "$money" -eq $((start - spent + kills + bonus + ads)) ] ||
+    fail "save file holds $money coins, the bot saw $start - $spent + $kills + $bonus + $ads"
 grep -qx '  camera      first person' "$dir/out.txt" || fail "the summary does not name the first-person view"
 
 # In third person the bot still wins a level; the view it played in is named.

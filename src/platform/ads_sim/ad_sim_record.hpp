@@ -87,7 +87,7 @@ class AdSimRecord : public Service {
 };
 
 // Applies the [ads.sim] settings to both simulated networks and lets a full-screen ad wait for
-// the viewer's close (the front ends); the bot passes wait_for_viewer = false.
+// the viewer's close (the front ends and the bot, which close it as a player does).
 void configure_ad_sims_from_settings(Host& host, const persist::Settings& s, bool wait_for_viewer);
 
 }  // namespace gw

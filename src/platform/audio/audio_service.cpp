@@ -22,7 +22,7 @@ void Codec<AudioClipInfo>::read(const Json& j, AudioClipInfo& v, ReadContext& cx
 
 Json AudioService::played_json() const {
     Json out = Json::array();
-    for (const PlayedSound& p : played_)
+    for (const PlayedSound& p : played())
         out.push_back({{"clip", p.clip}, {"source", p.source}, {"time", p.time}});
     return out;
 }
@@ -43,7 +43,7 @@ void AudioService::set_default_clip_length(double seconds) {
 
 void AudioService::record(const AudioSource& source, const std::string& clip, float volume,
                           bool one_shot) {
-    played_.push_back(
+    played_.push(
         {clip, source.object().path(), host_.time(), volume, source.pitch, one_shot, source.mute});
 }
 

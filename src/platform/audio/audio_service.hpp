@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/data/registry.hpp"
+#include "platform/host/record_ring.hpp"
 
 namespace gw {
 
@@ -49,8 +50,15 @@ class AudioService : public Service {
     // Refreshes the isPlaying flag of the sources that play (BeforeRoutines, once a frame).
     void step(FramePhase phase) override;
 
-    // --- the record (valid at any time; grows for the whole run, across scene loads) ---
-    const std::vector<PlayedSound>& played() const { return played_; }
+    // --- the record (valid at any time; grows for the whole run, across scene loads, unless
+    // keep_last() limits it) ---
+    const std::vector<PlayedSound>& played() const { return played_.entries(); }
+    // Sounds started so far, dropped and cleared ones among them: a reader that remembers it
+    // finds what is new from played()[new_since(seen)] on.
+    std::size_t played_total() const { return played_.total(); }
+    std::size_t new_since(std::size_t seen) const { return played_.index_after(seen); }
+    // Long runs keep only the newest `n` sounds at least (0: all, the default).
+    void keep_last(std::size_t n) { played_.set_keep(n); }
     // [{"clip", "source", "time"}, ...] in the order the sounds started.
     Json played_json() const;
     void clear_played() { played_.clear(); }
@@ -71,7 +79,7 @@ class AudioService : public Service {
     void untrack(AudioSource& s);
 
     Host& host_;
-    std::vector<PlayedSound> played_;
+    RecordRing<PlayedSound> played_;
     std::map<std::string, double, std::less<>> lengths_;
     double default_length_ = 1;
     std::vector<AudioSource*> playing_;  // sources whose isPlaying flag is set

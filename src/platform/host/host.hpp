@@ -189,6 +189,9 @@ class Host {
     }
     // Every live component (active or not) in scene order.
     const std::vector<Component*>& components() const { return order_; }
+    // Objects the host holds now: prototypes and those destroyed but not yet compacted among
+    // them (soaks watch it stay flat).
+    std::size_t object_count() const { return objects_.size(); }
     // Root objects: survivors first, then the loaded scene, each in scene order.
     std::vector<Object*> roots() const;
     // An object by path "/A/B" among the loaded scene's and the survivors' roots.

@@ -60,12 +60,12 @@ void Log::set_echo(bool on) {
 
 void Log::write(LogLevel level, std::string_view text) {
     if (level < level_) return;
-    lines_.push_back({level, std::string(text)});
+    lines_.push({level, std::string(text)});
     if (!logger_->sinks().empty()) logger_->log(to_spd(level), "{}", text);
 }
 
 bool Log::contains(std::string_view text) const {
-    return std::any_of(lines_.begin(), lines_.end(),
+    return std::any_of(lines().begin(), lines().end(),
                        [&](const LogLine& l) { return l.text == text; });
 }
 

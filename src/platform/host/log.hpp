@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/host/record_ring.hpp"
+
 namespace spdlog {
 class logger;
 }
@@ -42,14 +44,21 @@ class Log {
     // Echo every captured line to standard error as "[level] text".
     void set_echo(bool on);
 
-    // Every captured line so far. Valid until the next write.
-    const std::vector<LogLine>& lines() const { return lines_; }
+    // The captured lines kept: every one so far, unless keep_last() limits them. Valid until
+    // the next write.
+    const std::vector<LogLine>& lines() const { return lines_.entries(); }
+    // Lines captured so far, dropped and cleared ones among them: a reader that remembers it
+    // finds what is new from lines()[new_since(seen)] on.
+    std::size_t total() const { return lines_.total(); }
+    std::size_t new_since(std::size_t seen) const { return lines_.index_after(seen); }
+    // Long runs keep only the newest `n` lines at least (0: all, the default).
+    void keep_last(std::size_t n) { lines_.set_keep(n); }
     void clear() { lines_.clear(); }
     bool contains(std::string_view text) const;
 
   private:
     LogLevel level_ = LogLevel::Info;
-    std::vector<LogLine> lines_;
+    RecordRing<LogLine> lines_;
     std::shared_ptr<spdlog::logger> logger_;
 };
 
