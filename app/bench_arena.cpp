@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -112,6 +113,27 @@ Json arena_scene(const ArenaInputs& in, const fs::path& assets_dir) {
     return objects;
 }
 
+// The service's quality levels stand for Detour's sampling presets; the file names a preset by
+// its numbers, which must be one of them (the ranges are the service's own, 12 and 30 radii).
+void read_avoidance(const Json& q, ArenaInputs& in) {
+    static const int presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    const int divs = q.at("adaptive_divisions"), rings = q.at("adaptive_rings"),
+              depth = q.at("adaptive_depth");
+    if (q.at("velocity_bias").get<float>() != 0.5f)
+        throw std::runtime_error("avoidance_quality: velocity_bias must be 0.5");
+    in.avoidance_quality = -1;
+    for (int i = 0; i < 4; ++i)
+        if (presets[i][0] == divs && presets[i][1] == rings && presets[i][2] == depth)
+            in.avoidance_quality = i;
+    if (in.avoidance_quality < 0)
+        throw std::runtime_error("avoidance_quality: no preset of " + std::to_string(divs) +
+                                 " divisions, " + std::to_string(rings) + " rings, depth " +
+                                 std::to_string(depth));
+    in.separation_weight = q.at("separation_weight");
+    if (!(in.separation_weight >= 0))
+        throw std::runtime_error("avoidance_quality: separation_weight must be 0 or more");
+}
+
 double percentile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
     if (v.empty()) return 0;
@@ -174,6 +196,7 @@ ArenaInputs read_arena(const fs::path& file) {
         in.height = z.at("height");
         in.notice_radius = z.at("notice_radius");
         in.attack_radius = z.at("attack_sphere_radius");
+        read_avoidance(z.at("avoidance_quality"), in);
         const Json& fr = j.at("frames");
         in.dt = fr.at("dt");
         in.warmup = fr.at("warmup");
@@ -205,8 +228,11 @@ ArenaGame::ArenaGame(const ArenaInputs& in, int zombies, const fs::path& assets_
     app_ = std::make_unique<GameApp>(launch);
     Host& h = app_->host();
     install_damage_hooks(h);
-    // Room for every zombie from the start, so the crowd is made once.
-    h.service<NavMeshService>().configure({.initial_capacity = std::max(zombies, 1)});
+    // Room for every zombie from the start, so the crowd is made once; the workload's avoidance,
+    // not the game scenes' cheaper one.
+    h.service<NavMeshService>().configure({.initial_capacity = std::max(zombies, 1),
+                                           .avoidance_quality = in.avoidance_quality,
+                                           .separation_weight = in.separation_weight});
 
     std::vector<Object*> made =
         build_objects(h, app_->registry(), app_->scenes().templates(), arena_scene(in, assets_dir),
@@ -335,6 +361,8 @@ int run_bench_arena(const BenchArenaOptions& options) {
             std::vector<double> us;
             us.reserve(static_cast<std::size_t>(options.frames));
             int chasing = 0, attacking = 0;
+            FrameProfile& profile = game.host().profile();
+            profile.set_enabled(true);
             for (int f = 0; f < options.frames; ++f) {
                 const double t0 = thread_cpu_us();
                 game.frame();
@@ -343,6 +371,15 @@ int run_bench_arena(const BenchArenaOptions& options) {
                 chasing = std::max(chasing, game.chasing());
                 attacking = std::max(attacking, game.attacking());
             }
+            // The phases' sums are taken over the measured frames alone; the rest of their time
+            // is the host's own and what no phase claims.
+            std::array<double, FrameProfile::kPhases> phase_us{};
+            for (std::size_t p = 1; p < FrameProfile::kPhases; ++p)
+                phase_us[p] = profile.total_us(static_cast<ProfilePhase>(p));
+            profile.set_enabled(false);
+            double frames_us = 0;
+            for (double u : us)
+                frames_us += u;
             char line[128];
             std::snprintf(line, sizeof line, "RESULT gravewick N=%d median_us=%.1f p95_us=%.1f", n,
                           percentile(us, 0.5), percentile(us, 0.95));
@@ -355,6 +392,18 @@ int run_bench_arena(const BenchArenaOptions& options) {
                       << static_cast<double>(nav.path_adjusts() - adjusts) / frames
                       << " path ends stretched, "
                       << static_cast<double>(game.total_hits() - hits) / frames << " ray hits\n";
+            std::cerr << "  N=" << n << " shares:";
+            double claimed = 0;
+            for (std::size_t p = 1; p < FrameProfile::kPhases; ++p) {
+                std::snprintf(line, sizeof line, " %s %.1f %%,",
+                              profile_phase_name(static_cast<ProfilePhase>(p)),
+                              100 * phase_us[p] / std::max(frames_us, 1e-9));
+                std::cerr << line;
+                claimed += phase_us[p];
+            }
+            std::snprintf(line, sizeof line, " host and the rest %.1f %%\n",
+                          100 * (frames_us - claimed) / std::max(frames_us, 1e-9));
+            std::cerr << line;
         } catch (const std::exception& e) {
             std::cerr << "bench arena: N=" << n << ": " << e.what() << "\n";
             return 2;

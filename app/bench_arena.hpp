@@ -63,6 +63,10 @@ struct ArenaInputs {
     float ray_length = 50;
     float speed = 2, acceleration = 8, radius = 0.4f, height = 1.8f;
     float notice_radius = 10, attack_radius = 1.2f;
+    // The file's avoidance, as the navigation service's quality level (0 low .. 3 high) whose
+    // preset matches its divisions, rings and depth, and its separation weight.
+    int avoidance_quality = 2;
+    float separation_weight = 2;
     double dt = 1.0 / 60.0;
     int warmup = 60, measured = 600;
     std::vector<int> counts;

@@ -213,6 +213,9 @@ struct RawArena {
           attack_shape(in.attack_radius),
           notice_shape(in.notice_radius),
           player_shape(in.capsule_radius, in.capsule_height - 2 * in.capsule_radius) {
+        // The workload's avoidance quality, as the game's side runs it.
+        mesh_nav.configure(
+            {.avoidance_quality = in.avoidance_quality, .separation_weight = in.separation_weight});
         build_mesh();
         dtNavMesh* mesh = mesh_nav.detour_mesh();
         if (!mesh) throw std::runtime_error("no navmesh");

@@ -230,6 +230,32 @@ TEST_F(Queries, QueriesSeeObjectsWhereTheyAreNow) {
     EXPECT_NEAR(hit.distance, 1, kTol);
 }
 
+// Triggers are searched apart from solid colliders: one that stops or starts being a trigger
+// must be found where its flag now puts it.
+TEST_F(Queries, ACollidersTriggerFlagTakesEffectAtTheNextQuery) {
+    auto first = [&](QueryTriggers t) {
+        RaycastHit hit;
+        return physics().raycast({0, 0, 4}, {0, 0, 1}, hit, 100, kAllLayers, t)
+                   ? hit.object->name()
+                   : std::string("none");
+    };
+    auto& sensor = get<SphereCollider>("/Sensor");
+    sensor.isTrigger = false;
+    EXPECT_EQ(first(QueryTriggers::Ignore), "Sensor") << "now solid";
+    sensor.isTrigger = true;
+    EXPECT_EQ(first(QueryTriggers::Ignore), "Pipe") << "a trigger again";
+    EXPECT_EQ(first(QueryTriggers::Collide), "Sensor");
+    RaycastHit hits[8];
+    EXPECT_EQ(
+        physics().raycast_all({0, 0, 4}, {0, 0, 1}, 100, hits, kAllLayers, QueryTriggers::Collide),
+        4u)
+        << "sensor, pipe, crate, wall";
+    Collider* found[4];
+    EXPECT_EQ(physics().overlap_sphere({0, 0, 6}, 0.2f, found, kAllLayers, QueryTriggers::Collide),
+              1u);
+    EXPECT_EQ(physics().overlap_sphere({0, 0, 6}, 0.2f, found), 0u);
+}
+
 TEST_F(Queries, AHitOutlivesItsColliderAsEmptyHandles) {
     RaycastHit hit;
     ASSERT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, hit));

@@ -77,6 +77,7 @@ void Host::run_frame(double dt, bool measured) {
 
     // 4. Trigger contacts.
     step_services(FramePhase::Triggers);
+    const ProfilePhase outside = profile_.enter(ProfilePhase::Hooks);
 
     // 5. update, in scene order. Components added during the loop wait for their start.
     for (std::size_t i = 0, n = update_order_.size(); i < n; ++i) {
@@ -88,8 +89,14 @@ void Host::run_frame(double dt, bool measured) {
     step_services(FramePhase::BeforeRoutines);
     scheduler_.tick(clock_.time, clock_.frame);
     step_services(FramePhase::Tweens);
-    step_services(FramePhase::Navigation);
-    step_services(FramePhase::Animation);
+    {
+        FrameProfile::Scope crowd(profile_, ProfilePhase::Crowd);
+        step_services(FramePhase::Navigation);
+    }
+    {
+        FrameProfile::Scope animator(profile_, ProfilePhase::Animator);
+        step_services(FramePhase::Animation);
+    }
 
     // 7. after_update.
     for (std::size_t i = 0, n = after_order_.size(); i < n; ++i) {
@@ -97,6 +104,7 @@ void Host::run_frame(double dt, bool measured) {
         if (c->started_ && c->is_active_and_enabled())
             guard("after_update", [&] { c->after_update(); });
     }
+    profile_.leave(outside);
 
     // 8. Deferred destroys.
     run_deferred_destroys();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/host/component.hpp"
+#include "platform/host/frame_profile.hpp"
 #include "platform/host/log.hpp"
 #include "platform/host/object.hpp"
 #include "platform/host/random.hpp"
@@ -146,6 +147,7 @@ class Host {
     Random& random() { return random_; }
     Log& log() { return log_; }
     Scheduler& scheduler() { return scheduler_; }
+    FrameProfile& profile() { return profile_; }
 
     // --- objects ---
     // A new, empty object in the loaded scene (under `parent` if given), active and awake.
@@ -283,6 +285,7 @@ class Host {
 
     Config config_;
     Clock clock_;
+    FrameProfile profile_;
     Random random_;
     Log log_;
     SlotTable slots_;

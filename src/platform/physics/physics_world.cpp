@@ -18,8 +18,10 @@ namespace gw {
 
 namespace {
 
-// Tree leaves are this much larger than their collider, so small moves need no update.
-constexpr btScalar kBoundsMargin = 0.25f;
+// Tree leaves are this much larger than their collider, so small moves need no update: a zombie
+// walking at 2 m/s crosses a metre in half a second, so its leaves move every thirty frames or
+// so, not every eighth; rays and trigger searches meet a few more candidates in exchange.
+constexpr btScalar kBoundsMargin = 1.0f;
 
 btVector3 to_bt(const Vec3& v) {
     return {v.x, v.y, v.z};
@@ -302,6 +304,13 @@ struct PhysicsWorld::Impl {
     Dispatcher dispatcher{&config, *this};
     btDbvtBroadphase broadphase;
     btCollisionWorld world{&dispatcher, &broadphase, &config};
+    // Triggers answer only the queries that ask for them, so they sit in a world of their own:
+    // a shot's ray does not walk through every zombie's wide notice volume.
+    btDbvtBroadphase trigger_broadphase;
+    btCollisionWorld trigger_world{&dispatcher, &trigger_broadphase, &config};
+    // Bullet numbers the proxies of each broadphase on its own; the sensor pair cache orders and
+    // finds its pairs by those numbers, so both broadphases draw them from this one sequence.
+    int next_proxy_id = 0;
     btDbvt trees[32];
     // Only the trees of layers that some trigger's layer may touch are searched; the others are
     // left alone while nobody looks, and brought up to date when a search first needs them.
@@ -339,7 +348,8 @@ struct PhysicsWorld::Impl {
 
     explicit Impl(Host& h) : host(h) {
         std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
-        broadphase.m_deferedcollide = true;  // the query broadphase never pairs
+        broadphase.m_deferedcollide = true;  // the query broadphases never pair
+        trigger_broadphase.m_deferedcollide = true;
         sensor_pairs.setOverlapFilterCallback(&take_every_pair);
         overlap_object.setCollisionShape(&overlap_sphere);
     }
@@ -422,7 +432,24 @@ struct PhysicsWorld::Impl {
     void set_query_box(Record& r, const btDbvtVolume& box, bool fat) {
         r.query_box = box;
         r.fat = fat;
-        broadphase.setAabb(r.co()->getBroadphaseHandle(), box.Mins(), box.Maxs(), &dispatcher);
+        broadphase_of(r).setAabb(r.co()->getBroadphaseHandle(), box.Mins(), box.Maxs(),
+                                 &dispatcher);
+    }
+
+    btDbvtBroadphase& broadphase_of(const Record& r) {
+        return r.trigger ? trigger_broadphase : broadphase;
+    }
+
+    void join_world(Record& r) {
+        btDbvtBroadphase& b = broadphase_of(r);
+        b.m_gid = next_proxy_id;
+        (r.trigger ? trigger_world : world)
+            .addCollisionObject(r.co(), static_cast<int>(1u << r.layer), r.trigger ? 1 : 0);
+        next_proxy_id = b.m_gid;
+    }
+
+    void leave_world(Record& r) {
+        (r.trigger ? trigger_world : world).removeCollisionObject(r.co());
     }
 
     // Drops the sensor pairs of a collider (and with them the algorithms that use its shape).
@@ -547,7 +574,7 @@ struct PhysicsWorld::Impl {
         build_shape(r);
         set_transform(r);
         set_filter(r);
-        world.addCollisionObject(r.co(), static_cast<int>(1u << r.layer), r.trigger ? 1 : 0);
+        join_world(r);
         btVector3 lo, hi;
         r.co()->getCollisionShape()->getAabb(r.co()->getWorldTransform(), lo, hi);
         r.box = btDbvtVolume::FromMM(lo, hi);
@@ -565,7 +592,7 @@ struct PhysicsWorld::Impl {
         drop_pairs(r);
         trees[r.layer].remove(r.leaf);
         r.leaf = nullptr;
-        world.removeCollisionObject(r.co());
+        leave_world(r);
         r.co()->setCollisionShape(nullptr);
         r.shape = {};
         r.link->collider = nullptr;
@@ -608,6 +635,7 @@ struct PhysicsWorld::Impl {
     }
 
     void sync() {
+        FrameProfile::Scope profile(host.profile(), ProfilePhase::Sync);
         kept_trees = searched_trees();
         const uint64_t frame = host.clock().frame;
         const std::size_t n = records.size();
@@ -648,11 +676,17 @@ struct PhysicsWorld::Impl {
                     r.layer = layer;
                     changed = true;
                 }
+                set_filter(r);
                 if (trigger != r.trigger) {
                     trigger ? ++trigger_records : --trigger_records;
+                    // Its proxy goes with it to the other world; no sensor pair may keep it.
+                    drop_pairs(r);
+                    leave_world(r);
                     r.trigger = trigger;
+                    set_filter(r);
+                    join_world(r);
+                    set_query_box(r, r.query_box, r.fat);
                 }
-                set_filter(r);
             }
             // Standing still means no move seen during the whole of the last frame: with a sync
             // at step 4 and another for a query after the frame, a walking zombie shows its move
@@ -855,6 +889,7 @@ PhysicsWorld::~PhysicsWorld() = default;
 void PhysicsWorld::step(FramePhase phase) {
     if (phase != FramePhase::Triggers) return;
     impl_->sync();
+    FrameProfile::Scope profile(impl_->host.profile(), ProfilePhase::Triggers);
     impl_->triggers();
 }
 
@@ -937,9 +972,12 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     Vec3 unit;
     if (!Impl::ray_setup(direction, max_distance, unit)) return false;
     if (auto_sync_) impl_->sync();
+    FrameProfile::Scope profile(impl_->host.profile(), ProfilePhase::Ray);
     btVector3 from = to_bt(origin), to = to_bt(origin + unit * max_distance);
     NearestRay cb({layer_mask, triggers == QueryTriggers::Collide});
     impl_->world.rayTest(from, to, cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0)
+        impl_->trigger_world.rayTest(from, to, cb);
     if (!cb.m_collisionObject) return false;
     Impl::fill(hit, origin, unit, cb.m_closestHitFraction * max_distance, cb.normal,
                cb.m_collisionObject);
@@ -952,10 +990,13 @@ std::size_t PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction,
     Vec3 unit;
     if (out.empty() || !Impl::ray_setup(direction, max_distance, unit)) return 0;
     if (auto_sync_) impl_->sync();
+    FrameProfile::Scope profile(impl_->host.profile(), ProfilePhase::Ray);
     auto& hits = impl_->scratch;
     hits.clear();
     EveryRay cb({layer_mask, triggers == QueryTriggers::Collide}, hits);
     impl_->world.rayTest(to_bt(origin), to_bt(origin + unit * max_distance), cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0)
+        impl_->trigger_world.rayTest(to_bt(origin), to_bt(origin + unit * max_distance), cb);
     std::size_t n = std::min(hits.size(), out.size());
     auto nearer = [](const ScratchHit& x, const ScratchHit& y) {
         return x.fraction != y.fraction ? x.fraction < y.fraction : x.serial < y.serial;
@@ -988,6 +1029,8 @@ bool PhysicsWorld::sphere_cast(const Vec3& origin, float radius, const Vec3& dir
     btTransform to(btQuaternion::getIdentity(), to_bt(origin + unit * max_distance));
     NearestSweep cb({layer_mask, triggers == QueryTriggers::Collide});
     impl_->world.convexSweepTest(&sphere, from, to, cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0)
+        impl_->trigger_world.convexSweepTest(&sphere, from, to, cb);
     if (!cb.object) return false;
     Impl::fill(hit, origin, unit, cb.m_closestHitFraction * max_distance, cb.normal, cb.object);
     hit.point = from_bt(cb.point);
@@ -1006,6 +1049,8 @@ std::size_t PhysicsWorld::overlap_sphere(const Vec3& center, float radius, std::
     OverlapCollector cb({layer_mask, triggers == QueryTriggers::Collide}, &impl_->overlap_object,
                         found);
     impl_->world.contactTest(&impl_->overlap_object, cb);
+    if (cb.filter.triggers && impl_->trigger_records > 0)
+        impl_->trigger_world.contactTest(&impl_->overlap_object, cb);
     std::sort(found.begin(), found.end(),
               [](auto* x, auto* y) { return serial_of(x) < serial_of(y); });
     found.erase(std::unique(found.begin(), found.end()), found.end());
