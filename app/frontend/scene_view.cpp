@@ -6,8 +6,8 @@
 #include "level/animation_events.hpp"
 #include "level/level_manager.hpp"
 #include "level/trriger_events.hpp"
-#include "platform/ads_sim/ad_sim_record.hpp"
 #include "menus/item.hpp"
+#include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/camera.hpp"
 #include "platform/app/figure_source.hpp"
@@ -16,6 +16,7 @@
 #include "platform/fps/weapon.hpp"
 #include "platform/fps/weapon_set.hpp"
 #include "platform/host/host.hpp"
+#include "platform/persist/storage.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -390,6 +391,8 @@ void collect_world(Host& host, WorldView& out) {
     HudFacts& hud = out.hud;
     hud = {};
     hud.paused = host.time_scale() == 0;
+    if (const auto* storage = host.find_service<persist::Storage>())
+        hud.save_notice = storage->save_notice();
     if (player) {
         hud.in_level = true;
         hud.health = out.figures.front().health;
