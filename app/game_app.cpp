@@ -11,6 +11,7 @@
 #include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/app/app_services.hpp"
 #include "platform/fps/fps_hooks.hpp"
+#include "platform/app/comfort_settings.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/net/scenario_transport.hpp"
@@ -66,6 +67,7 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->service<UiService>().set_number_locale(settings_.get_string("ui.locale"));
     host_->service<AppServices>().apply_settings(settings_);
     host_->service<AdSettings>().apply(settings_);
+    host_->service<ComfortSettings>().apply_settings(settings_);
     host_->service<NavMeshService>().set_cache_dir(options.data_dir);
     host_->service<DeviceClock>().set_source(options.device_clock);
     auto& notifications = host_->service<sdk::NotificationsService>();

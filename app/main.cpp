@@ -288,6 +288,12 @@ int main(int argc, char** argv) {
     auto* minutes_opt =
         autoplay->add_option("--minutes", minutes, "Stop after this many minutes of game time");
     autoplay->add_flag("--invulnerable", ao.invulnerable, "The player takes no damage (soaks)");
+    std::string camera_view = "first";
+    autoplay
+        ->add_option("--camera", camera_view,
+                     "The player's view: first (default) or third (the bot taps the camera "
+                     "toggle at each level's start)")
+        ->check(CLI::IsMember({"first", "third"}));
     autoplay
         ->add_option("--data-dir", autoplay_data, "Data folder (default: a fresh temporary one)")
         ->check(not_empty);
@@ -382,6 +388,7 @@ int main(int argc, char** argv) {
             so.assets_dir = assets;
             return run_scenario(so);
         }
+        ao.third_person = camera_view == "third";
         if (*autoplay &&
             (golden_hash || autoplay->count("--validate-hash") || !golden_trace.empty())) {
             ao.assets_dir = assets;

@@ -36,6 +36,7 @@ struct AutoplayOptions {
     // Stop after this many minutes of game time.
     std::optional<double> minutes;
     bool invulnerable = false;  // the player takes no damage (soaks)
+    bool third_person = false;  // the bot taps the camera toggle at each level's start
     // The data folder; empty: a fresh temporary one, removed at the end.
     std::optional<std::filesystem::path> data_dir;
     std::optional<std::filesystem::path> settings_file;

@@ -138,6 +138,26 @@ Button* Bot::button_for(std::string_view op, Object* under) {
     return nullptr;
 }
 
+Button* Bot::opener_for(std::string_view op) {
+    for (Component* c : host_.components()) {
+        auto* b = dynamic_cast<Button*>(c);
+        if (!b || b->destroyed() || b->can_click() != ClickStatus::Clicked) continue;
+        for (const Binding& shows : b->bindings()) {
+            Object* panel = shows.target.get();
+            if (shows.op != "SetActive" || !panel || panel->active_self() ||
+                shows.args != Json::array({true}))
+                continue;
+            for (Component* inner : host_.components()) {
+                auto* held = dynamic_cast<Button*>(inner);
+                if (!held || held->destroyed() || !within(held->object(), *panel)) continue;
+                for (const Binding& binding : held->bindings())
+                    if (binding.op == op) return b;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void Bot::step() {
     for (auto& w : watchers_)
         w->watch(host_, event, t_);
@@ -234,6 +254,11 @@ void Bot::open_fight() {
     }
     if (o_.invulnerable)
         if (FPSPlayer* player = host_.find_first<FPSPlayer>()) player->invulnerable = true;
+    // A short tap of the camera toggle turns the view to third person; it lets go next frame.
+    if (o_.third_person) {
+        input().hold(InputButton::CameraToggle, true);
+        f_.camera_tapped = true;
+    }
     event("scene GamePlay: " + what + (o_.invulnerable ? " (invulnerable)" : ""));
 }
 

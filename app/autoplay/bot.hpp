@@ -117,6 +117,9 @@ class Bot {
     // The clickable button whose editor binding calls `op`, within `under` (the whole scene when
     // null); null when there is none.
     Button* button_for(std::string_view op, Object* under = nullptr);
+    // The clickable button that shows the hidden panel holding a button bound to `op` (the
+    // free-play entry opens the arena choice); null when there is none.
+    Button* opener_for(std::string_view op);
 
     void on_scene_opened();
     void open_fight();

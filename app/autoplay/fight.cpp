@@ -191,6 +191,10 @@ void Bot::leave_level(LevelManager& lm) {
 }
 
 void Bot::fight(LevelManager& lm, FPSPlayer& player) {
+    if (f_.camera_tapped) {
+        input().hold(InputButton::CameraToggle, false);
+        f_.camera_tapped = false;
+    }
     InputState& in = input();
     MouseLook* look = player.mouse_look();
     WeaponSet* set = player.weaponObj ? player.weaponObj->get_component<WeaponSet>() : nullptr;

@@ -30,6 +30,7 @@ struct Fight {
     bool endless = false;
     bool story = false;
     double started_at = 0;
+    bool camera_tapped = false;  // the toggle went down at the start (--camera third)
     // --- what it has seen of the level's outcome ---
     int kills_seen = 0, money_seen = 0;
     bool won = false, dead = false, head_shot_on = false;

@@ -85,7 +85,14 @@ void Bot::home_screen() {
         return;
     }
     const JourneyInfo& j = journey_info(phase_);
-    if (tap(button_for(j.home_op), j.home_label)) left_ = true;
+    Button* start = button_for(j.home_op);
+    if (!start)
+        if (Button* opener = opener_for(j.home_op)) {
+            if (tap(opener, std::string(j.home_label) + " (the choice)"))
+                next_action_ = now() + 0.3;
+            return;
+        }
+    if (tap(start, j.home_label)) left_ = true;
 }
 
 void Bot::level_selection() {

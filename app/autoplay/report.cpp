@@ -70,6 +70,7 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
     const Journey j = o.journey;
     const bool endless = j == Journey::Endless;
     out << "summary\n";
+    out << "  camera      " << (o.third_person ? "third person" : "first person") << "\n";
     out << "  journey     ";
     if (j == Journey::Tutorial || j == Journey::All)
         out << "tutorial " << (t.tutorials > 0 ? "done" : "not done") << ", ";

@@ -60,7 +60,8 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         out << ", " << levels_wanted << (levels_wanted == 1 ? " level" : " levels");
     if (o.minutes) out << ", at most " << *o.minutes << " min of game time";
     out << ", seed " << o.seed << ", " << o.fps << " fps" << (o.realtime ? ", real time" : "")
-        << (o.invulnerable ? ", invulnerable" : "") << "\n";
+        << (o.invulnerable ? ", invulnerable" : "")
+        << (o.third_person ? ", third-person camera" : "") << "\n";
     out << "autoplay: data folder " << data_dir.string()
         << (temp ? " (fresh and temporary: removed at the end; give --data-dir to keep it)" : "")
         << "\n";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "camera/camera_control.hpp"
 #include "level/animation_events.hpp"
 #include "level/level_manager.hpp"
 #include "level/trriger_events.hpp"
@@ -369,9 +370,12 @@ void collect_world(Host& host, WorldView& out) {
 
     // --- the scene's camera ---
     out.camera.reset();
-    if (const Camera* cam = host.find_first<Camera>())
+    if (const Camera* cam = host.find_first<Camera>()) {
         out.camera =
-            CameraView{cam->object().position(), cam->object().rotation(), cam->fieldOfView};
+            CameraView{cam->object().position(), cam->object().rotation(), cam->fieldOfView, {}};
+        if (const auto* control = cam->object().get_component<CameraControl>())
+            out.camera->mode = control->mode_name();
+    }
 
     // --- the player's view ---
     out.player = {};
@@ -391,6 +395,7 @@ void collect_world(Host& host, WorldView& out) {
     HudFacts& hud = out.hud;
     hud = {};
     hud.paused = host.time_scale() == 0;
+    if (out.camera) hud.view = out.camera->mode;
     if (const auto* storage = host.find_service<persist::Storage>())
         hud.save_notice = storage->save_notice();
     if (player) {

@@ -157,6 +157,9 @@ struct CameraView {
     Vec3 eye;
     Quat rotation;   // looking along its +z
     float fov = 60;  // vertical, degrees
+    // The player camera's view: "first person", "third person" or "switching"; empty for a
+    // camera without a controller (a cutscene's).
+    std::string_view mode;
 };
 
 struct PlayerView {
@@ -180,6 +183,7 @@ struct HudFacts {
     int kills = 0, kill_target = 0;
     float level_seconds = 0;  // game time since the level started
     bool paused = false;      // game time stands still
+    std::string_view view;    // the player camera's mode; empty without one
     // Set on every screen, in a level or a menu, once a save did not reach the disk: the
     // player's progress now lives only in memory ("Progress could not be saved: disk full").
     std::string_view save_notice;

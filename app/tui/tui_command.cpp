@@ -138,6 +138,11 @@ class TuiRun {
             case 'R':
                 reload_ = true;
                 break;
+            case 'c':
+            case 'C':
+                // A tap of the camera toggle: a terminal cannot tell how long a key is held.
+                camera_until_ = now + std::chrono::milliseconds(100);
+                break;
             case 'p':
             case 'P':
                 pause();
@@ -157,7 +162,8 @@ class TuiRun {
         host_.service<InputState>().hold({.move = Vec2{x, y},
                                           .look = Vec2{turn, 0},
                                           .fire = fire_.held(now),
-                                          .reload = reload_});
+                                          .reload = reload_,
+                                          .camera = now < camera_until_});
         reload_ = false;
     }
 
@@ -251,6 +257,7 @@ class TuiRun {
     std::string status_;
     Clock::time_point status_until_{};
     HeldKey forward_, back_, left_, right_, fire_;
+    Clock::time_point camera_until_{};
     bool reload_ = false;
     float turn_ = 0;
 };

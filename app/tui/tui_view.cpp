@@ -17,14 +17,14 @@ using frontend::WidgetView;
 const Glyphs& Glyphs::utf8() {
     static const Glyphs g{"█", "▒", "Z", "x", {"↑", "↗", "→", "↘", "↓", "↙", "←", "↖"},
                           "█", "░", "★", "☆", "▶",
-                          "♥", "◉", "◎"};
+                          "♥", "◉", "◎", "◈"};
     return g;
 }
 
 const Glyphs& Glyphs::ascii() {
     static const Glyphs g{"#",  "+", "Z", "x", {"^", ">", ">", ">", "v", "<", "<", "<"},
                           "#",  "-", "*", ".", ">",
-                          "HP", "$", "O"};
+                          "HP", "$", "O", "C"};
     return g;
 }
 
@@ -346,6 +346,11 @@ void draw_map(Grid& grid, int x0, int y0, int w, int h, const frontend::WorldVie
                 grid.set(x0 + c, y0 + r, f.dead ? g.dead : g.zombie,
                          f.dead ? Ink::Dead : Ink::Zombie);
         }
+    // In third person the map shows where the camera looks from, under the player.
+    if (world.camera && !world.camera->mode.empty() && world.camera->mode != "first person") {
+        const int c = col_of(world.camera->eye.x), r = row_of(world.camera->eye.z);
+        if (in(c, r)) grid.set(x0 + c, y0 + r, g.camera, Ink::Dim);
+    }
     // NPCs with their facing: allies and enemies told apart by colour.
     auto facing = [&](float yaw) {
         return g.facing[static_cast<std::size_t>(
@@ -411,6 +416,10 @@ std::string hud_line(const frontend::HudFacts& hud, const Glyphs& g) {
     if (hud.out_of_ammo() && !hud.dead) {
         s += "  ";
         s += frontend::kOutOfAmmoHint;
+    }
+    if (!hud.view.empty() && hud.view != "first person") {
+        s += "  ";
+        s += hud.view;
     }
     if (!hud.save_notice.empty()) {
         s += "  ";
@@ -522,9 +531,9 @@ void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
                    body_rows - list_rows - 1, s, g);
         grid.put(0, H - 2, hud_line(s.world->hud, g), s.world->hud.dead ? Ink::Warn : Ink::Bar);
         grid.put(0, H - 1,
-                 s.status.empty()
-                     ? "WASD move  arrows turn  space fire  r reload  p pause  Enter press  q quit"
-                     : s.status,
+                 s.status.empty() ? "WASD move  arrows turn  space fire  r reload  c camera  p "
+                                    "pause  Enter press  q quit"
+                                  : s.status,
                  s.status.empty() ? Ink::Dim : Ink::Warn);
     } else {
         const int list_w = 30;

@@ -52,7 +52,8 @@ struct Glyphs {
     const char* pointer;  // the selected button
     const char* heart;
     const char* coin;
-    const char* place;  // where the player is sent (a check point, a chapter's gate)
+    const char* place;   // where the player is sent (a check point, a chapter's gate)
+    const char* camera;  // the player camera, when it is out of the player's head
     static const Glyphs& utf8();
     static const Glyphs& ascii();
 };

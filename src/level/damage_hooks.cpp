@@ -53,6 +53,12 @@ void install_damage_hooks(Host& host) {
         const auto* t = o.get_component<TutorialMutent>();
         return t && !t->dead() ? AimTarget::Body : AimTarget::None;
     });
+    // A living NPC is something a shot already hits, so it keeps its hit; the assist never pulls
+    // a shot towards one (it would as soon pull it onto an ally).
+    hooks.set_aim_target_check("NPC", [](const Object& o) {
+        const auto* d = o.get_component_in_parent<CharacterDamage>();
+        return d && !d->dead ? AimTarget::Part : AimTarget::None;
+    });
 }
 
 }  // namespace gw

@@ -16,6 +16,7 @@ inline constexpr std::string_view GunSelection = "GunSelection";          // wea
 inline constexpr std::string_view GamePlay = "GamePlay";                  // a level of play
 inline constexpr std::string_view GamePlayTutorial = "GamePlayTutorial";  // the tutorial level
 inline constexpr std::string_view CutScenes = "CutScenes";                // story cutscene
+inline constexpr std::string_view Outpost = "Outpost";  // free play's second arena
 
 // The tutorial goes in front of play until it was played once: `next` when
 // "Is_GamePlayTutorial_Played" is not 0, else "GamePlayTutorial". The free-play button passes

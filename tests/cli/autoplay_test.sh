@@ -37,4 +37,12 @@ spent=$(echo "$coins" | sed -n 's/.*, -\([0-9]*\) in the store.*/\1/p')
 [ "$kills" -gt 0 ] && [ "$bonus" -gt 0 ] || fail "no coins earned: $coins"
 [ "$money" -eq $((start - spent + kills + bonus)) ] ||
     fail "save file holds $money coins, the bot saw $start - $spent + $kills + $bonus"
+grep -qx '  camera      first person' "$dir/out.txt" || fail "the summary does not name the first-person view"
+
+# In third person the bot still wins a level; the view it played in is named.
+third=$("$gw" --assets "$assets" autoplay --levels 1 --camera third --debug-log 2>&1)
+echo "$third" | grep -q 'Main Camera: first person -> third person: toggle pressed' ||
+    fail "--camera third did not turn the view"
+echo "$third" | grep -qx '  camera      third person' || fail "the summary does not name the third-person view"
+echo "$third" | grep -qx '  result      ok' || fail "the third-person level did not end ok"
 echo "autoplay.three_levels: passed ($money coins stored)"

@@ -14,6 +14,8 @@ Json read_asset(const std::string& file) {
 // without the camera-control record, which belongs to the camera module.
 Json player_without_loader(Json& loader) {
     Json obj = read_asset("templates/Player.json").at("object");
+    for (Json& child : obj["children"])
+        if (child["name"] == "PlayerCamera") child.erase("children");
     for (Json& child : obj["children"]) {
         if (child.contains("components")) {
             Json kept = Json::array();

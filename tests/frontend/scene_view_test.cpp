@@ -114,7 +114,8 @@ TEST_F(SceneViewTest, LevelWorldHasWallsPlayerAndZombies) {
     }
     ASSERT_GT(world.live_zombies, 0u);
     // Floor, four walls and the props; the triggers (the story gate) are not solids.
-    EXPECT_EQ(world.solids.size(), 16u);
+    // (The low wall, the usable crate and the sign behind the start are props too.)
+    EXPECT_EQ(world.solids.size(), 19u);
     auto north = std::find_if(world.solids.begin(), world.solids.end(),
                               [](const SolidBox& b) { return b.center.z > 22; });
     ASSERT_NE(north, world.solids.end());

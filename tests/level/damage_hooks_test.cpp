@@ -8,6 +8,7 @@
 
 #include "level/head.hpp"
 #include "mutent_world.hpp"
+#include "platform/fps/npc_damage.hpp"
 #include "platform/fps/weapon_hit_test.hpp"
 #include "platform/physics/capsule_collider.hpp"
 
@@ -138,6 +139,26 @@ TEST(WeaponHitChecks, AreInstalledOnceInTheirOrder) {
     EXPECT_EQ(hooks.weapon_hit_checks[1].name, "Head");
     EXPECT_EQ(hooks.weapon_hit_checks[2].name, "TutorialMutent");
     EXPECT_EQ(hooks.weapon_hit_checks[3].name, "NPC");
+}
+
+}  // namespace
+}  // namespace gw
+
+namespace gw {
+namespace {
+
+TEST(AimTargets, ALivingNpcKeepsTheShotThatHitsItAndNeverDrawsOne) {
+    MutentWorld g;
+    g.open();
+    Object& npc = g.host().create_object("Ally");
+    npc.set_layer(13);
+    Object& arm = g.host().create_object("Arm", &npc);
+    auto& damage = npc.add_component<CharacterDamage>();
+    const FpsHooks& hooks = fps_hooks(g.host());
+    EXPECT_EQ(hooks.aim_target(npc), AimTarget::Part);
+    EXPECT_EQ(hooks.aim_target(arm), AimTarget::Part) << "a collider on a child is the NPC too";
+    damage.dead = true;
+    EXPECT_EQ(hooks.aim_target(npc), AimTarget::None);
 }
 
 }  // namespace

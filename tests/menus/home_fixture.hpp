@@ -39,7 +39,7 @@ inline void register_home_world_types(TypeRegistry& r) {
 
 inline const std::vector<std::string> kBuildList = {
     "Splash",   "HomeScreen",       "LevelSelection", "GunSelection",
-    "GamePlay", "GamePlayTutorial", "CutScenes"};
+    "GamePlay", "GamePlayTutorial", "CutScenes",      "Outpost"};
 
 class HomeWorld : public SceneSource {
   public:

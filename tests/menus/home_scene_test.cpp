@@ -101,22 +101,36 @@ TEST(HomeScreenScene, SavesCoinsThroughItsOwnLoaderWithTheSharedGunTable) {
 }
 
 TEST(HomeScreenScene, EachJourneyButtonOpensItsSceneBehindTheLoadingBar) {
+    // Free play's entry opens the arena choice first; its buttons start the journey.
+    const char* kArena = "/Canvas/ArenaPanel/Window/";
     struct Case {
         const char* button;
+        bool in_arena_choice;
         int tutorial_played;
         const char* scene;
     };
     const Case cases[] = {
-        {"PlayButton", 0, "LevelSelection"}, {"FreePlayButton", 0, "GamePlayTutorial"},
-        {"FreePlayButton", 1, "GamePlay"},   {"TutorialButton", 1, "GamePlayTutorial"},
-        {"StoreButton", 0, "GunSelection"},  {"StoryButton", 0, "CutScenes"},
+        {"PlayButton", false, 0, "LevelSelection"},
+        {"ZombieYardButton", true, 0, "GamePlayTutorial"},
+        {"ZombieYardButton", true, 1, "GamePlay"},
+        {"OutpostButton", true, 1, "Outpost"},
+        {"TutorialButton", false, 1, "GamePlayTutorial"},
+        {"StoreButton", false, 0, "GunSelection"},
+        {"StoryButton", false, 0, "CutScenes"},
     };
     for (const Case& c : cases) {
         Game g;
         g.prefs().set_int(keys::PrivacyPolicy, 1);
         g.prefs().set_int(keys::Is_GamePlayTutorial_Played, c.tutorial_played);
         g.open_home();
-        g.click(std::string("/Canvas/Menu/Buttons/") + c.button);
+        if (c.in_arena_choice) {
+            EXPECT_FALSE(g.at("/Canvas/ArenaPanel").active_self());
+            g.click("/Canvas/Menu/Buttons/FreePlayButton");
+            EXPECT_FALSE(g.at("/Canvas/LoadingPanel").active_self()) << "the choice comes first";
+            g.click(std::string(kArena) + c.button);
+        } else {
+            g.click(std::string("/Canvas/Menu/Buttons/") + c.button);
+        }
         EXPECT_TRUE(g.at("/Canvas/LoadingPanel").active_self()) << c.button;
         Image& fill = g.get<Image>("/Canvas/LoadingPanel/LoadingBarFill");
         EXPECT_EQ(g.get<HomeScreen>("/HomeScreen").loadingBarFill.get(), &fill);

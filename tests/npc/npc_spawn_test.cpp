@@ -117,7 +117,8 @@ TEST(NpcSpawn, AMissingPartIsOneErrorAndAnInertNpc) {
         AI& ai = n.ai("N");
         int errors = 0;
         for (const LogLine& l : n.host().log().lines())
-            if (l.level == LogLevel::Error) {
+            // (The fixture's player is no whole camera rig; the camera says so on its own.)
+            if (l.level == LogLevel::Error && l.text.rfind("CameraControl on ", 0) != 0) {
                 ++errors;
                 EXPECT_NE(l.text.find("'/N'"), std::string::npos) << l.text;
                 EXPECT_NE(l.text.find(c.part), std::string::npos) << l.text;

@@ -37,7 +37,7 @@ grep -q '| Next gun' "$out/store.stdout" || fail "the store's arrows have no lab
 "$check" "$out/store.png" 40 0.30 0.46 0.38 0.48  0.10 0.62 0.25 0.75 ||
     fail "no gun drawn in the store's left half"
 
-shot level 7 --click Untold_btn_click@4
+shot level 7 --click /Canvas/Menu/Buttons/FreePlayButton@3.8 --click Untold_btn_click@4
 grep -q '| Pause' "$out/level.stdout" || fail "the pause button has no label"
 # The health icon (a red cross on white) inside the left edge, against the sky beside the bar.
 "$check" "$out/level.png" 40 0.035 0.035 0.06 0.085  0.35 0.15 0.45 0.25 ||

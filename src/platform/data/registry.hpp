@@ -254,6 +254,32 @@ class TypeBuilder {
         info_.ops.push_back(std::move(o));
         return *this;
     }
+    // A named static operation, called through any component of the type.
+    template <class R, class... A>
+    TypeBuilder& op(std::string name, R (*fn)(A...)) {
+        OpInfo o;
+        o.name = std::move(name);
+        o.arity = sizeof...(A);
+        o.invoke = [fn](void*, const std::vector<Json>& args, ReadContext& cx) -> Json {
+            if (args.size() != sizeof...(A))
+                cx.fail("takes " + std::to_string(sizeof...(A)) + " argument(s), got " +
+                        std::to_string(args.size()));
+            std::tuple<std::decay_t<A>...> values;
+            [&]<std::size_t... I>(std::index_sequence<I...>) {
+                (Codec<std::decay_t<A>>::read(args[I], std::get<I>(values), cx), ...);
+            }
+            (std::index_sequence_for<A...>{});
+            if constexpr (std::is_same_v<R, void>) {
+                std::apply(fn, values);
+                return nullptr;
+            } else {
+                WriteContext wc{cx.registry};
+                return Codec<std::decay_t<R>>::write(std::apply(fn, values), wc);
+            }
+        };
+        info_.ops.push_back(std::move(o));
+        return *this;
+    }
     template <class B>
     TypeBuilder& base() {
         info_.base = reg_.find<B>();

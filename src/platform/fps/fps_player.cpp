@@ -6,6 +6,7 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/data/refs.hpp"
 #include "platform/fps/fps_hooks.hpp"
+#include "platform/fps/fps_walker.hpp"
 #include "platform/fps/mouse_look.hpp"
 #include "platform/fps/npc_use.hpp"
 #include "platform/host/host.hpp"
@@ -84,6 +85,14 @@ Routine FPSPlayer::drop_view() {
     }
 }
 
+void FPSPlayer::MovePlayer(Vec3 position) {
+    if (auto* walker = object().get_component<FPSWalker>())
+        walker->warp(position);
+    else
+        object().set_position(position);
+    moveTime = host().time();
+}
+
 MouseLook* FPSPlayer::mouse_look() const {
     if (Object* cam = cameraObj.get())
         if (auto* look = cam->get_component<MouseLook>()) return look;
@@ -115,6 +124,7 @@ void FPSPlayer::reflect(TypeBuilder<FPSPlayer>& t) {
         .field("invulnerable", &FPSPlayer::invulnerable, "blows are ignored")
         .field("weaponObj", &FPSPlayer::weaponObj, "the weapon holder (WeaponSet)")
         .field("cameraObj", &FPSPlayer::cameraObj, "the view object (MouseLook)")
+        .field("topLevel", &FPSPlayer::topLevel, "the body is meant to have no parent")
         .field("deadCameraHeight", &FPSPlayer::deadCameraHeight,
                "eye height the view drops to on death, metres")
         .field("deathDropSeconds", &FPSPlayer::deathDropSeconds,
@@ -124,9 +134,11 @@ void FPSPlayer::reflect(TypeBuilder<FPSPlayer>& t) {
         .state("lastDamageTime", &FPSPlayer::lastDamageTime, "game time of the last blow")
         .state("lastAttacker", &FPSPlayer::lastAttacker, "attacker of the last blow")
         .state("lastDamageMelee", &FPSPlayer::lastDamageMelee, "the last blow was melee")
+        .state("moveTime", &FPSPlayer::moveTime, "game time of the last forced move")
         .op("ApplyDamage", &FPSPlayer::ApplyDamage)
         .op("HealPlayer", &FPSPlayer::HealPlayer)
-        .op("Die", &FPSPlayer::Die);
+        .op("Die", &FPSPlayer::Die)
+        .op("MovePlayer", &FPSPlayer::MovePlayer);
 }
 
 }  // namespace gw

@@ -24,6 +24,7 @@ class FPSPlayer : public Component, public FigureSource {
     bool invulnerable = false;     // blows are ignored (before the hooks run)
     Ref<Object> weaponObj;         // the weapon holder (WeaponSet, and the level's SelectinSave)
     Ref<Object> cameraObj;         // the view: the object carrying MouseLook
+    bool topLevel = false;         // the body is meant to have no parent (else: the walker's main)
     AtLeastZero deadCameraHeight = 0.3f;  // eye height above the feet the view drops to on death
     AtLeastZero deathDropSeconds = 0.6f;  // how long the view takes to drop
 
@@ -33,6 +34,7 @@ class FPSPlayer : public Component, public FigureSource {
     double lastDamageTime = -1;  // game time of the last applied blow (pain effect)
     Ref<Object> lastAttacker;    // attacker of the last applied blow (may be empty)
     bool lastDamageMelee = false;
+    double moveTime = -100;  // game time of the last forced move (MovePlayer)
 
     // Clamps the hit points into [0, maximumHitPoints].
     void on_enable() override;
@@ -48,6 +50,9 @@ class FPSPlayer : public Component, public FigureSource {
     // The framework's death handling (what the "Die" message runs): input off, mouse-look off,
     // and the view drops to deadCameraHeight, tilting to one side.
     void Die();
+    // A forced move (a teleport, a respawn): the walker's warp to `position`, and the time of it
+    // in moveTime so that the view does not smooth its way across the jump.
+    void MovePlayer(Vec3 position);
 
     bool dead() const { return hitPoints < 1.f; }
     // Whether the player's own components take input now.

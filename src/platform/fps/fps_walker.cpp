@@ -129,6 +129,7 @@ void FPSWalker::warp(const Vec3& position) {
 void FPSWalker::reflect(TypeBuilder<FPSWalker>& t) {
     t.field("capsule", &FPSWalker::capsule, "the body capsule")
         .field("leanPoint", &FPSWalker::leanPoint, "object moved to the leaning head")
+        .field("mainObj", &FPSWalker::mainObj, "the parent the body belongs under (if any)")
         .field("leanCollider", &FPSWalker::leanCollider,
                "collider NPC sight meets of a leaning player; empty: the body capsule")
         .field("walkSpeed", &FPSWalker::walkSpeed, "metres per second")

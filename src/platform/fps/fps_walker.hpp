@@ -19,6 +19,7 @@ class FPSWalker : public Component {
     // --- settings ---
     Ref<CapsuleCollider> capsule;  // the body capsule; its height follows the stance
     Ref<Object> leanPoint;         // moved to the leaning head (NPCs aim at it)
+    Ref<Object> mainObj;           // the player's main object: the parent the body belongs under
     Ref<Collider> leanCollider;    // what NPC sight meets of a leaning player; empty: the capsule
     AtLeastZero walkSpeed = 4.f;   // metres per second, full axis
     AtLeastZero sprintSpeed = 6.5f;

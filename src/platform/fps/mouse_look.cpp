@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/app/comfort_settings.hpp"
 #include "platform/app/input_state.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/fps_walker.hpp"
@@ -33,10 +34,31 @@ void MouseLook::on_enable() {
 
 void MouseLook::update() {
     const FPSPlayer* p = object().get_component_in_parent<FPSPlayer>();
+    horizontalDelta = 0;
     if (!p || p->input_enabled()) {
         const Vec2 look = host().service<InputState>().look();
-        if (look.x != 0 || look.y != 0)
-            set_angles(yaw + look.x * sensitivityX, pitch + look.y * sensitivityY);
+        if (look.x != 0 || look.y != 0) {
+            // The player's comfort settings scale the look input, a second factor while aiming.
+            const ComfortSettings& comfort = host().service<ComfortSettings>();
+            const float k =
+                comfort.look_sensitivity() * (p && p->zoomed ? comfort.aim_sensitivity() : 1.f);
+            const float dy = comfort.invert_y() ? -look.y : look.y;
+            horizontalDelta = look.x * sensitivityX * k;
+            if (thirdPerson) {
+                yaw = wrap_degrees(yaw + horizontalDelta);
+                pitch = std::clamp(pitch + dy * sensitivityY * k, std::min(minimumY, maximumY),
+                                   std::max(minimumY, maximumY));
+            } else {
+                set_angles(yaw + horizontalDelta, pitch + dy * sensitivityY * k);
+            }
+        }
+    }
+    if (thirdPerson) {
+        // The view is the camera controller's; the body still faces where the player looks,
+        // unless the camera orbits an idle player.
+        if (Object* b = body(); b && b != &object() && !idleOrbit)
+            b->set_local_rotation(from_euler({0, yaw, 0}));
+        return;
     }
     if (!followHead) return;
     Object* b = body();
@@ -84,7 +106,16 @@ void MouseLook::reflect(TypeBuilder<MouseLook>& t) {
         .field("maximumY", &MouseLook::maximumY, "highest pitch, degrees")
         .field("followHead", &MouseLook::followHead, "height follows the walker's head")
         .state("yaw", &MouseLook::yaw, "body yaw, 0..360")
-        .state("pitch", &MouseLook::pitch, "view pitch, up positive");
+        .state("pitch", &MouseLook::pitch, "view pitch, up positive")
+        .state("lastMoveTime", &MouseLook::lastMoveTime, "last hand-over by the camera")
+        .state("recoilX", &MouseLook::recoilX, "pitch recoil, degrees")
+        .state("recoilY", &MouseLook::recoilY, "yaw recoil, degrees")
+        .state("horizontalDelta", &MouseLook::horizontalDelta, "yaw turned this frame")
+        .state("xQuat", &MouseLook::xQuat, "last yaw turn")
+        .state("yQuat", &MouseLook::yQuat, "last pitch turn")
+        .state("originalRotation", &MouseLook::originalRotation, "the view's base rotation")
+        .state("thirdPerson", &MouseLook::thirdPerson, "the camera places the view")
+        .state("idleOrbit", &MouseLook::idleOrbit, "orbiting alone: the body keeps still");
 }
 
 }  // namespace gw

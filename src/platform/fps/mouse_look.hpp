@@ -1,7 +1,8 @@
 // Mouse-look of the first-person framework, on the player's view object (a child of the player):
 // the look input turns the player's body about y (yaw) and the view about x (pitch). Disabling it
-// stops both; aim_at() turns both to face a point. For now the view also follows the walker's
-// head height (the camera controller comes later).
+// stops both; aim_at() turns both to face a point. Without a camera controller the view can
+// follow the walker's head height itself (followHead). In third person the controller places
+// the view: then the look input still turns the body, and never the view.
 #pragma once
 
 #include "platform/data/registry.hpp"
@@ -24,8 +25,17 @@ class MouseLook : public Component {
     bool followHead = true;    // the view's height follows the walker's head height
 
     // --- state ---
-    float yaw = 0;    // body's local rotation about y, 0..360
-    float pitch = 0;  // view's pitch, up positive, within [minimumY, maximumY]
+    float yaw = 0;              // body's local rotation about y, 0..360
+    float pitch = 0;            // view's pitch, up positive, within [minimumY, maximumY]
+    double lastMoveTime = 0;    // game time the camera controller last handed the view over
+    float recoilX = 0;          // pitch recoil, degrees (up positive)
+    float recoilY = 0;          // yaw recoil, degrees
+    float horizontalDelta = 0;  // yaw turned by this frame's look input, degrees
+    Quat xQuat;                 // last yaw turn of the body
+    Quat yQuat;                 // last pitch turn of the view
+    Quat originalRotation;      // the view's base rotation
+    bool thirdPerson = false;   // the camera controller places the view: only the body turns
+    bool idleOrbit = false;     // third person, orbiting alone: the body keeps its direction
 
     // Takes yaw and pitch from the scene's placement of the body and the view.
     void on_enable() override;
@@ -39,11 +49,10 @@ class MouseLook : public Component {
     void set_angles(float yaw_degrees, float pitch_degrees);
 
     Object* body() const;
+    // Turns the body to yaw and the view to pitch as they stand (no wrapping or clamping).
+    void apply();
 
     static void reflect(TypeBuilder<MouseLook>& t);
-
-  private:
-    void apply();
 };
 
 }  // namespace gw

@@ -32,6 +32,7 @@ void Weapon::update() {
     FPSPlayer* p = player();
     if (p && !p->input_enabled()) return;
     InputState& input = host().service<InputState>();
+    if (input.released(InputButton::Fire)) releaseTime = host().time();
     if (input.pressed(InputButton::Reload)) Reload();
     if (input.held(InputButton::Fire)) try_fire();
 }
@@ -123,11 +124,15 @@ void Weapon::reflect(TypeBuilder<Weapon>& t) {
         .field("reloadTime", &Weapon::reloadTime, "seconds a reload takes")
         .field("readyTime", &Weapon::readyTime, "seconds after a switch before it fires")
         .field("silentShots", &Weapon::silentShots, "shots are not heard")
+        .field("firstPersonSight", &Weapon::firstPersonSight,
+               "aiming in third person drops the view to first person")
+        .field("meleeSwingDelay", &Weapon::meleeSwingDelay, "melee swing seconds; 0: not melee")
         .state("shootStartTime", &Weapon::shootStartTime, "game time the latest shot started")
         .state("reloading", &Weapon::reloading, "a reload is in progress")
         .state("shotsFired", &Weapon::shotsFired, "shots fired")
         .state("lastShotHits", &Weapon::lastShotHits, "hits the latest shot reported")
         .state("lastImpactPoint", &Weapon::lastImpactPoint, "last reported hit of the latest shot")
+        .state("releaseTime", &Weapon::releaseTime, "game time fire was last let go")
         .op("Reload", &Weapon::Reload);
 }
 

@@ -34,16 +34,19 @@ class Weapon : public Component {
     float fireRate = 0.f;       // seconds between shots: smaller fires faster (at most one a frame)
     bool haveWeapon = false;    // the player owns it and may select it
     AtLeastZero range = 100.f;  // metres the shot's ray reaches
-    AtLeastZero reloadTime = 1.2f;  // seconds a reload takes
-    AtLeastZero readyTime = 0.3f;   // seconds after being switched in before it fires
-    bool silentShots = false;       // shots are not heard (NPC hearing)
+    AtLeastZero reloadTime = 1.2f;      // seconds a reload takes
+    AtLeastZero readyTime = 0.3f;       // seconds after being switched in before it fires
+    bool silentShots = false;           // shots are not heard (NPC hearing)
+    bool firstPersonSight = false;      // aiming it in third person drops the view to first person
+    AtLeastZero meleeSwingDelay = 0.f;  // seconds a melee swing holds the gun; 0: not melee
 
     // --- state ---
     double shootStartTime = -100;  // game time the latest shot started
     bool reloading = false;
-    int shotsFired = 0;    // shots since the level started
-    int lastShotHits = 0;  // hits the latest shot reported
-    Vec3 lastImpactPoint;  // where the latest shot's last reported hit landed
+    int shotsFired = 0;         // shots since the level started
+    int lastShotHits = 0;       // hits the latest shot reported
+    Vec3 lastImpactPoint;       // where the latest shot's last reported hit landed
+    double releaseTime = -100;  // game time the fire input was last let go
 
     // Fills the clip from the reserve the first time the weapon is in hand (so it comes loaded
     // and no round is made up: the save counts reserve + clip).

@@ -70,6 +70,7 @@ void WeaponSet::reflect(TypeBuilder<WeaponSet>& t) {
             "weapon objects; a weapon's number is its place")
         .field("currentWeapon", &WeaponSet::currentWeapon, "number of the weapon in hand")
         .state("switchTime", &WeaponSet::switchTime, "game time of the last switch")
+        .state("offhandThrowing", &WeaponSet::offhandThrowing, "an off-hand throw runs")
         .op("SwitchWeapon", &WeaponSet::SwitchWeapon)
         .op("Fire", &WeaponSet::Fire);
 }

@@ -26,7 +26,8 @@ class WeaponSet : public Component {
     int currentWeapon = 0;                 // number of the weapon in hand
 
     // --- state ---
-    double switchTime = -100;  // game time of the last switch (the new weapon readies from it)
+    double switchTime = -100;      // game time of the last switch (the new weapon readies from it)
+    bool offhandThrowing = false;  // an off-hand throw runs (this stand-in throws nothing)
 
     // Puts the weapon in hand (the current one if owned, else the first owned one; with none
     // owned, none is in hand) unless a switch came first.

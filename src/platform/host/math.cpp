@@ -123,3 +123,61 @@ Quat rotate_towards(const Quat& from, const Quat& to, float max_degrees) {
 }
 
 }  // namespace gw
+
+namespace gw {
+
+namespace {
+// The spring's decay over one step: exp(-omega dt) by its usual polynomial approximation.
+float spring_decay(float omega_dt) {
+    const float x = omega_dt;
+    return 1.f / (1.f + x + 0.48f * x * x + 0.235f * x * x * x);
+}
+}  // namespace
+
+float smooth_damp(float current, float target, float& velocity, float smooth_time, float max_speed,
+                  float dt) {
+    if (dt <= 0) return current;
+    if (smooth_time <= 0) {
+        velocity = 0;
+        return target;
+    }
+    const float omega = 2.f / smooth_time;
+    const float decay = spring_decay(omega * dt);
+    const float max_change = max_speed * smooth_time;
+    const float change = std::clamp(current - target, -max_change, max_change);
+    const float goal = current - change;
+    const float temp = (velocity + omega * change) * dt;
+    velocity = (velocity - omega * temp) * decay;
+    float out = goal + (change + temp) * decay;
+    // Arrived: stop there rather than swing past.
+    if ((target - current > 0.f) == (out > target)) {
+        out = target;
+        velocity = 0;
+    }
+    return out;
+}
+
+Vec3 smooth_damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smooth_time,
+                 float max_speed, float dt) {
+    if (dt <= 0) return current;
+    if (smooth_time <= 0) {
+        velocity = {};
+        return target;
+    }
+    const float omega = 2.f / smooth_time;
+    const float decay = spring_decay(omega * dt);
+    Vec3 change = current - target;
+    const float max_change = max_speed * smooth_time;
+    if (const float len = length(change); len > max_change) change = change * (max_change / len);
+    const Vec3 goal = current - change;
+    const Vec3 temp = (velocity + change * omega) * dt;
+    velocity = (velocity - temp * omega) * decay;
+    Vec3 out = goal + (change + temp) * decay;
+    if (dot(target - current, out - target) > 0.f) {
+        out = target;
+        velocity = {};
+    }
+    return out;
+}
+
+}  // namespace gw

@@ -77,6 +77,15 @@ inline Vec3 move_towards(const Vec3& from, const Vec3& to, float max_step) {
     return from + d / len * max_step;
 }
 
+// A critically damped spring from `current` towards `target`: `velocity` is its state, kept by
+// the caller between calls. smooth_time is roughly the seconds it takes to arrive; 0 lands on
+// the target at once (velocity 0). The speed is limited to max_speed. It never overshoots. With
+// dt <= 0 nothing moves. [Limits: 0 <= smooth_time, 0 <= max_speed]
+float smooth_damp(float current, float target, float& velocity, float smooth_time, float max_speed,
+                  float dt);
+Vec3 smooth_damp(const Vec3& current, const Vec3& target, Vec3& velocity, float smooth_time,
+                 float max_speed, float dt);
+
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
     friend bool operator==(const Quat&, const Quat&) = default;

@@ -123,6 +123,16 @@ impression = 0.5
 watch = 5.0
 end = ""
 click = false
+
+[comfort]
+# The view's comfort defaults; a player's own choices (progress-store keys) come first.
+head_bob = 1.0
+camera_roll = 1.0
+landing_dip = 1.0
+look_sensitivity = 1.0
+aim_sensitivity = 1.0
+invert_y = false
+field_of_view = 60.0
 )toml";
 
 using Value = std::variant<std::string, double, int64_t, bool>;

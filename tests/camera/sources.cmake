@@ -1,0 +1,1 @@
+gw_test(test_camera camera gw_camera)
