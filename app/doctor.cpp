@@ -103,7 +103,8 @@ Finding check_save(const fs::path& file) {
                    " guns";
     } else {
         f.state = "damaged";
-        f.action = "set aside as " + persist::free_aside_name(file).filename().string() + "; the game goes on as on a first run";
+        f.action = "set aside as " + persist::free_aside_name(file).filename().string() +
+                   "; the game goes on as on a first run";
         f.detail = problem;
     }
     return f;
@@ -126,7 +127,8 @@ Finding check_notifications(const fs::path& file) {
                    std::to_string(n.notifications.size()) + " notifications";
     } catch (const std::exception& e) {
         f.state = "damaged";
-        f.action = "set aside as " + persist::free_aside_name(file).filename().string() + "; the service starts empty";
+        f.action = "set aside as " + persist::free_aside_name(file).filename().string() +
+                   "; the service starts empty";
         f.detail = e.what();
     }
     return f;

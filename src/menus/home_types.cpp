@@ -1,5 +1,5 @@
-#include "menus/comfort_panel.hpp"
 #include "menus/arena_choice.hpp"
+#include "menus/comfort_panel.hpp"
 #include "menus/home_screen.hpp"
 #include "menus/switch_panels.hpp"
 #include "menus/types.hpp"

@@ -7,15 +7,17 @@
 namespace gw::persist {
 
 std::filesystem::path free_aside_name(const std::filesystem::path& file) {
-    std::error_code ec;
     std::filesystem::path aside = file.string() + ".corrupt";
-    // A name the OS cannot tell about counts as taken: better a higher number than a loss.
-    for (int n = 2; std::filesystem::symlink_status(aside, ec).type() !=
-                        std::filesystem::file_type::not_found ||
-                    (ec && ec != std::errc::no_such_file_or_directory);
-         ++n)
+    for (int n = 2;; ++n) {
+        std::error_code ec;
+        const auto type = std::filesystem::symlink_status(aside, ec).type();
+        // A name the OS cannot tell about is returned as it is: the rename onto it fails and
+        // the file stays where it was, which loses nothing.
+        if (type == std::filesystem::file_type::not_found ||
+            (ec && type == std::filesystem::file_type::none))
+            return aside;
         aside = file.string() + ".corrupt." + std::to_string(n);
-    return aside;
+    }
 }
 
 void move_aside_unreadable(Log& log, const std::filesystem::path& dir, const std::string& name,
