@@ -10,6 +10,7 @@
 
 #include "platform/nav/nav_cache.hpp"
 #include "platform/persist/atomic_file.hpp"
+#include "platform/persist/move_aside.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/sdk/notifications_service.hpp"
 #include "store/gun.hpp"
@@ -71,8 +72,8 @@ Finding check_prefs(const fs::path& file) {
         f.detail = std::to_string(entries) + " entries";
     } else {
         f.state = "damaged";
-        f.action = "set aside as " + f.file +
-                   ".corrupt (with its journal); the game starts a "
+        f.action = "set aside as " + persist::free_aside_name(file).filename().string() +
+                   " (with its journal); the game starts a "
                    "fresh progress store";
         f.detail = why;
     }
@@ -102,7 +103,8 @@ Finding check_save(const fs::path& file) {
                    " guns";
     } else {
         f.state = "damaged";
-        f.action = "set aside as " + f.file + ".corrupt; the game goes on as on a first run";
+        f.action = "set aside as " + persist::free_aside_name(file).filename().string() +
+                   "; the game goes on as on a first run";
         f.detail = problem;
     }
     return f;
@@ -125,7 +127,8 @@ Finding check_notifications(const fs::path& file) {
                    std::to_string(n.notifications.size()) + " notifications";
     } catch (const std::exception& e) {
         f.state = "damaged";
-        f.action = "set aside as " + f.file + ".corrupt; the service starts empty";
+        f.action = "set aside as " + persist::free_aside_name(file).filename().string() +
+                   "; the service starts empty";
         f.detail = e.what();
     }
     return f;

@@ -17,6 +17,7 @@
 #include "platform/fps/weapon.hpp"
 #include "platform/fps/weapon_set.hpp"
 #include "platform/host/host.hpp"
+#include "platform/persist/storage.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
 #include "platform/physics/mesh_collider.hpp"
@@ -395,6 +396,8 @@ void collect_world(Host& host, WorldView& out) {
     hud = {};
     hud.paused = host.time_scale() == 0;
     if (out.camera) hud.view = out.camera->mode;
+    if (const auto* storage = host.find_service<persist::Storage>())
+        hud.save_notice = storage->save_notice();
     if (player) {
         hud.in_level = true;
         hud.health = out.figures.front().health;

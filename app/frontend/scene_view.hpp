@@ -184,6 +184,9 @@ struct HudFacts {
     float level_seconds = 0;  // game time since the level started
     bool paused = false;      // game time stands still
     std::string_view view;    // the player camera's mode; empty without one
+    // Set on every screen, in a level or a menu, once a save did not reach the disk: the
+    // player's progress now lives only in memory ("Progress could not be saved: disk full").
+    std::string_view save_notice;
     // The gun in hand has no round left, in the clip or in reserve: the player is told where
     // more comes from (kOutOfAmmoHint).
     bool out_of_ammo() const { return in_level && !weapon.empty() && clip <= 0 && reserve <= 0; }

@@ -332,6 +332,9 @@ void ScenePainter::draw_widgets(Host& host, int fb_w, int fb_h) {
             canvas_.text({560, 300, 800, 60}, frontend::kOutOfAmmoHint, 40, {1, 0.45f, 0.3f, 1},
                          true);
     }
+    if (!hud.save_notice.empty())
+        canvas_.text({460, 980, 1000, 50}, std::string(hud.save_notice), 32, {1, 0.45f, 0.3f, 1},
+                     true);
     if (FPSPlayer* p = player_of(host)) {
         const double since = host.time() - p->lastDamageTime;
         if (p->lastDamageTime >= 0 && since >= 0 && since < kPainSeconds) {

@@ -421,6 +421,10 @@ std::string hud_line(const frontend::HudFacts& hud, const Glyphs& g) {
         s += "  ";
         s += hud.view;
     }
+    if (!hud.save_notice.empty()) {
+        s += "  ";
+        s += hud.save_notice;
+    }
     if (hud.dead)
         s += "  DEAD";
     else if (hud.paused)
@@ -535,7 +539,10 @@ void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
         const int list_w = 30;
         draw_list(grid, 1, body_top + 1, list_w - 1, body_rows - 1, s, g);
         draw_texts(grid, list_w + 2, body_top + 1, W - list_w - 3, body_rows - 1, s, g);
-        if (!s.status.empty()) grid.put(1, H - 2, s.status, Ink::Warn);
+        if (!s.status.empty())
+            grid.put(1, H - 2, s.status, Ink::Warn);
+        else if (s.world && !s.world->hud.save_notice.empty())
+            grid.put(1, H - 2, std::string(s.world->hud.save_notice), Ink::Warn);
         grid.put(1, H - 1, "arrows select  Enter press  q quit", Ink::Dim);
     }
     if (s.ads) draw_ads(grid, *s.ads);

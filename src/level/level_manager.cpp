@@ -11,6 +11,7 @@
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/weapon_set.hpp"
 #include "platform/host/host.hpp"
+#include "platform/host/saturated.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/tween/tween_service.hpp"
 #include "platform/ui/image.hpp"
@@ -62,13 +63,15 @@ Routine LevelManager::StartRoutine() {
     if (p.get_int(keys::isLevelSelection, 0) == 1) {
         const int s = p.get_int(keys::SelectedLevel, 0);
         currentdamageAmt = s <= 9 ? s + 5 : s;
-        killTarget = 2 * p.get_int(keys::SelectedLevel, 1);
+        const int stored = p.get_int(keys::SelectedLevel, 1);
+        killTarget = add_saturated(stored, stored);
     } else if (p.get_int(keys::StoryMode, 0) == 1) {
         ApplyStory();
-        currentdamageAmt = 10 * p.get_int(keys::StoryModePlayCount, 0) + 10;
+        currentdamageAmt =
+            add_saturated(mul_saturated(10, p.get_int(keys::StoryModePlayCount, 0)), 10);
     } else {
-        currentdamageAmt = p.get_int(keys::gameLvl, 0) + 5;
-        p.set_int(keys::gameLvl, p.get_int(keys::gameLvl, 0) + 1);
+        currentdamageAmt = add_saturated(p.get_int(keys::gameLvl, 0), 5);
+        p.set_int(keys::gameLvl, add_saturated(p.get_int(keys::gameLvl, 0), 1));
     }
 
     start_routine("GenrateMutent", GenrateMutent(p.get_int(keys::StoryMode, 0) == 1 ? 30 : 20));
@@ -91,7 +94,7 @@ void LevelManager::ApplyStory() {
     show(storyModeParent, true);
     show(map, true);
     persist::ProgressStore& p = prefs(host());
-    p.set_int(keys::StoryModePlayCount, p.get_int(keys::StoryModePlayCount, 0) + 1);
+    p.set_int(keys::StoryModePlayCount, add_saturated(p.get_int(keys::StoryModePlayCount, 0), 1));
 
     const int index = p.get_int(keys::StoryIndex, 0);
     Object* parent = storyModeParent.get();
@@ -106,7 +109,7 @@ void LevelManager::ApplyStory() {
 }
 
 void LevelManager::UpdateMoney(int amount) {
-    money += amount;
+    money = add_saturated(money, amount);
     if (Text* t = moneyTxt.get()) t->set_text(host().service<UiService>().format_grouped(money));
     if (SelectinSave* save = ss.get()) save->money = money;
     if (!isSavingInProcess) start_routine("SaveData", SaveData(1));
@@ -121,11 +124,11 @@ Routine LevelManager::SaveData(int wait) {
 
 void LevelManager::MutentKilled(Ref<Object> go) {
     totalZombieKilled += 1;
-    currentdamageAmt += 1;
+    currentdamageAmt = add_saturated(currentdamageAmt, 1);
     zombieSpeed += 0.001f * static_cast<float>(totalZombieKilled);
 
     persist::ProgressStore& p = prefs(host());
-    p.set_int(keys::gameLvl, p.get_int(keys::gameLvl, 0) + 1);
+    p.set_int(keys::gameLvl, add_saturated(p.get_int(keys::gameLvl, 0), 1));
 
     int damage = 0;
     if (Object* o = go.get()) {
@@ -135,7 +138,7 @@ void LevelManager::MutentKilled(Ref<Object> go) {
             host().log().error("LevelManager: kill report from '" + o->path() +
                                "', which carries no Mutent; no coins paid for it");
     }
-    UpdateMoney(2 * damage);
+    UpdateMoney(add_saturated(damage, damage));
 
     if (totalZombieKilled >= killTarget && p.get_int(keys::isLevelSelection, 0) == 1) {
         Win();
@@ -184,7 +187,7 @@ void LevelManager::Win() {
     isLevelClaar = true;
 
     persist::ProgressStore& p = prefs(host());
-    const int bonus = 50 * p.get_int(keys::SelectedLevel, 1) + 50;
+    const int bonus = add_saturated(mul_saturated(50, p.get_int(keys::SelectedLevel, 1)), 50);
     if (Text* t = BounusTxt.get()) t->set_text("+" + std::to_string(bonus));
     UpdateMoney(bonus);
     show(SccessPanel, true);
@@ -193,7 +196,7 @@ void LevelManager::Win() {
     const int story = p.get_int(keys::StoryMode, 0);
     if (story != 0) {
         if (story == 1) {
-            const int next = p.get_int(keys::StoryIndex, 0) + 1;
+            const int next = add_saturated(p.get_int(keys::StoryIndex, 0), 1);
             p.set_int(keys::StoryIndex, next);
             Object* parent = storyModeParent.get();
             const int chapters = parent ? static_cast<int>(parent->child_count()) : 0;
@@ -223,17 +226,17 @@ void LevelManager::Win() {
             const int c = p.get_int(keys::ClearedLevel, 0);
             const int s = p.get_int(keys::SelectedLevel, 0);
             if (c == s) {
-                p.set_int(keys::ClearedLevel, s + 1);
+                p.set_int(keys::ClearedLevel, add_saturated(s, 1));
                 p.set_int(keys::SelectedLevel, p.get_int(keys::ClearedLevel, 0));
             } else {
-                p.set_int(keys::SelectedLevel, s + 1);
+                p.set_int(keys::SelectedLevel, add_saturated(s, 1));
             }
             p.set_float(keys::LastLevelTime,
                         (elapsed + p.get_float(keys::LastLevelTime, 0)) * 0.5f);
         } else {
             p.set_float(keys::LastLevelTime, elapsed);
             p.set_int(keys::isPlayed, 1);
-            p.set_int(keys::ClearedLevel, p.get_int(keys::SelectedLevel, 0) + 1);
+            p.set_int(keys::ClearedLevel, add_saturated(p.get_int(keys::SelectedLevel, 0), 1));
             p.set_int(keys::SelectedLevel, p.get_int(keys::ClearedLevel, 0));
         }
     }
@@ -430,7 +433,7 @@ void LevelManager::save_now() {
     SelectinSave* save = ss.get();
     if (!save) return;
     try {
-        save->SaveGunsData(std::nullopt, false);
+        save->save_or_report();
     } catch (const std::exception& e) {
         host().log().error(std::string("LevelManager: saving the guns and coins failed: ") +
                            e.what());

@@ -4,6 +4,7 @@
 #include "platform/app/app_services.hpp"
 #include "platform/app/input_state.hpp"
 #include "platform/host/host.hpp"
+#include "platform/host/saturated.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/ui/ui_service.hpp"
 #include "progress/progress_keys.hpp"
@@ -82,12 +83,12 @@ void HomeScreen::UpdateMoney() {
         text->set_text(host().service<UiService>().format_grouped(money));
     if (SelectinSave* save = ss.get()) {
         save->money = money;
-        save->SaveGunsData(std::nullopt, false);
+        save->save_or_report();
     }
 }
 
 void HomeScreen::GiveReward() {
-    money += kVideoReward;
+    money = add_saturated(money, kVideoReward);
     UpdateMoney();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/host/host.hpp"
+#include "platform/host/saturated.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/tween/tween_service.hpp"
 #include "platform/ui/screen_rect.hpp"
@@ -101,7 +102,8 @@ void LevelSelection::start() {
             host().log().error("LevelSelection on '" + object().path() +
                                "': the template page holds no level buttons");
         } else {
-            const float ratio = static_cast<float>(cleared) / static_cast<float>(size);
+            const int shown = std::min(cleared, kMostLevels);
+            const float ratio = static_cast<float>(shown) / static_cast<float>(size);
             index = static_cast<int>(ratio);
             const int extra = index + (ratio - static_cast<float>(index) > 0.5f ? 1 : 0);
             for (int i = 0; i < extra; ++i) {
@@ -168,7 +170,7 @@ void LevelSelection::set_up_item(Object& item, int level, int cleared) {
         if (ScreenRect* r = component_of<ScreenRect>(text))
             tweens().move_y(*r, 11.f, TweenDef{.seconds = kQuickSlide});
         if (Text* t = component_of<Text>(text)) {
-            t->set_text(std::to_string(cleared + 1));
+            t->set_text(std::to_string(add_saturated(cleared, 1)));
             t->set_color(Color::black());
         }
         if (Button* b = component_of<Button>(activeBg)) b->replace_listeners(pick);

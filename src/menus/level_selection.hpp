@@ -26,6 +26,9 @@ class LevelSelection : public Component {
     // Pages slide along x: the shown page rests at kShownX, the others wait off screen.
     static constexpr float kShownX = 60.f;
     static constexpr float kOffScreenX = 2500.f;
+    // The grid never lays out more levels than this, whatever "ClearedLevel" says: a stored
+    // value near the int limit would otherwise ask for a hundred million pages.
+    static constexpr int kMostLevels = 999;
 
     std::vector<Sprite> starsSprites;  // stars of a cleared level, by stored stars 0..2
     Ref<Object> pageParent;

@@ -9,6 +9,7 @@
 
 #include "platform/fps/weapon.hpp"
 #include "platform/fps/weapon_set.hpp"
+#include "platform/host/saturated.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/move_aside.hpp"
 #include "platform/persist/storage.hpp"
@@ -24,14 +25,6 @@ persist::Storage& open_storage(Host& host) {
     if (!storage.is_open())
         throw std::logic_error("the gun save is used before the data folder was opened");
     return storage;
-}
-
-// The sum can pass the int range only with absurd values; saturate instead of overflowing.
-int add_saturated(int a, int b) {
-    int64_t sum = int64_t{a} + int64_t{b};
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
 }
 
 }  // namespace
@@ -75,8 +68,16 @@ void SelectinSave::LoadDataFromFile(const std::string& name) {
     std::string problem;
     std::optional<SavedGuns> saved = decode_save_file(*text, problem);
     if (!saved) {
-        persist::move_aside_unreadable(host().log(), open_storage(host()).data_dir(), name,
-                                       problem);
+        try {
+            persist::move_aside_unreadable(host().log(), open_storage(host()).data_dir(), name,
+                                           problem);
+        } catch (const persist::FileError& e) {
+            // The damaged file is the only copy of the player's coins and guns: while it cannot
+            // be set aside, no save may replace it.
+            keep_unreadable_ = path;
+            host().log().error(name + " unreadable (" + problem + ") and cannot be moved aside (" +
+                               e.what() + "); it is kept, and nothing is saved until it is");
+        }
         return;
     }
     // By position only; a file with fewer guns than the table (the table grew) leaves the
@@ -162,6 +163,24 @@ void SelectinSave::SaveGunsData(const std::optional<std::vector<Gun>>& guns, boo
     save_guns(guns ? &*guns : nullptr);
 }
 
+bool SelectinSave::save_or_report(const std::vector<Gun>* guns) {
+    try {
+        if (guns)
+            saveData(*guns);
+        else
+            SaveGunsData(std::nullopt, false);
+        return true;
+    } catch (const persist::FileError& e) {
+        const bool full = e.os_error() == ENOSPC || e.os_error() == EFBIG;
+        open_storage(host()).report_unsaved(
+            "saving the guns and coins failed: " + std::string(e.what()), full);
+    } catch (const persist::StoreError& e) {
+        open_storage(host()).report_unsaved("saving the guns failed: " + std::string(e.what()),
+                                            e.disk_full());
+    }
+    return false;
+}
+
 void SelectinSave::saveData(const std::vector<Gun>& guns) {
     save_guns(&guns);
 }
@@ -169,6 +188,10 @@ void SelectinSave::saveData(const std::vector<Gun>& guns) {
 void SelectinSave::save_guns(const std::vector<Gun>* guns) {
     persist::Storage& storage = open_storage(host());
     if (saveMode == SaveMode::File) {
+        if (!keep_unreadable_.empty())
+            throw persist::FileError(keep_unreadable_,
+                                     "not saved over: the unreadable file could not be set aside",
+                                     EPERM);
         // The whole table, whatever list the caller passed: every caller's list is the table.
         persist::write_file_atomic(storage.file(kSaveFileName), encode_save_file(money, table()));
     } else {

@@ -3,6 +3,7 @@
 // to the save file or the progress store when another part of the game asks for a save.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -48,8 +49,10 @@ class SelectinSave : public Component {
     void LoadGunsData();
     // File-mode load from `name` in the data folder: the balance and, by position, the five
     // saved fields of each gun the file holds. An unreadable file is moved to `name`.corrupt
-    // (replacing an older one), logged at error level, and the table and balance stay as they
-    // are. Throws persist::FileError when the file is missing or cannot be read or moved.
+    // (.corrupt.2 and on when taken), logged at error level, and the table and balance stay as
+    // they are. One that cannot be moved is kept where it is, and this loader's file-mode saves
+    // then fail rather than replace it. Throws persist::FileError when the file is missing or
+    // cannot be read.
     void LoadDataFromFile(const std::string& name);
     // Hand-over: the store on this object gets the table (none: nothing happens), or, outside
     // the store scene, the table goes into the player's weapons.
@@ -71,12 +74,22 @@ class SelectinSave : public Component {
     // Throws as AssignDataToPlayerGuns does.
     void GetDataFromGuns();
 
+    // A save as a screen asks for it on its way on: SaveGunsData(null, false) when `guns` is
+    // null, else saveData(*guns). A write that does not reach the disk (a full disk, a
+    // read-only folder) is logged at error level and the player told once; the screen goes on
+    // with the coins and guns it holds. Returns whether the save was written. Errors of the
+    // scene itself (a gun without its weapon) still throw.
+    bool save_or_report(const std::vector<Gun>* guns = nullptr);
+
     static void reflect(TypeBuilder<SelectinSave>& t);
 
   private:
     std::vector<Gun>& table();
     void save_guns(const std::vector<Gun>* guns);
     Weapon& weapon_of(const Gun& gun, std::size_t gun_index, const WeaponSet*& set);
+
+    // An unreadable save file that could not be moved aside: file-mode saves refuse to write.
+    std::filesystem::path keep_unreadable_;
 };
 
 }  // namespace gw

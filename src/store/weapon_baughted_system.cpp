@@ -7,6 +7,7 @@
 
 #include "ads/ad_manager.hpp"
 #include "platform/host/host.hpp"
+#include "platform/host/saturated.hpp"
 #include "platform/ui/ui_service.hpp"
 #include "progress/scene_names.hpp"
 
@@ -23,8 +24,7 @@ T clamp_to(T v, T lo, T hi) {
 }
 
 int clamp_sum(int value, int step, int bound) {
-    const int64_t sum = int64_t{value} + int64_t{step};
-    return static_cast<int>(clamp_to<int64_t>(sum, 0, bound));
+    return clamp_to(add_saturated(value, step), 0, bound);
 }
 
 // Truncated toward zero, saturating instead of overflowing; NaN reads as 0.
@@ -152,8 +152,7 @@ void WeaponBaughtedSystem::UpDate_UI(bool call) {
 
     if (Text* x = gunName.get()) x->set_text(g.name);
     if (Text* x = gunDiscription.get()) x->set_text(g.gunDiscription);
-    if (Text* x = firePower.get())
-        x->set_text(std::to_string(static_cast<int32_t>(int64_t{g.range} * int64_t{g.damage})));
+    if (Text* x = firePower.get()) x->set_text(std::to_string(mul_saturated(g.range, g.damage)));
 
     struct RowView {
         float ratio;
@@ -232,7 +231,7 @@ void WeaponBaughtedSystem::BuyGun(int num) {
     DeductMoney(price);
     t[static_cast<std::size_t>(num)].isBaughted = true;
     UpDate_UI(true);
-    s.saveData(t);
+    s.save_or_report(&t);
 }
 
 void WeaponBaughtedSystem::UpGradeGun(int item) {
@@ -271,13 +270,13 @@ void WeaponBaughtedSystem::UpGradeGun(int item) {
         price = u.price;
     }
     DeductMoney(price);
-    s.saveData(t);
+    s.save_or_report(&t);
     UpDate_UI(false);
 }
 
 void WeaponBaughtedSystem::DeductMoney(int money) {
     SelectinSave& s = saver();
-    s.money -= money;
+    s.money = clamp_to_int(int64_t{s.money} - int64_t{money});
     if (Text* x = moneyTxt.get()) x->set_text(host().service<UiService>().format_grouped(s.money));
 }
 
@@ -287,7 +286,7 @@ void WeaponBaughtedSystem::UpdateMoney() {
 }
 
 void WeaponBaughtedSystem::GiveReward() {
-    saver().money += kVideoReward;
+    saver().money = add_saturated(saver().money, kVideoReward);
     UpdateMoney();
 }
 
@@ -315,13 +314,13 @@ void WeaponBaughtedSystem::ViewVideoAdBtnClick() {
 }
 
 void WeaponBaughtedSystem::BackBtnClick() {
-    saver().SaveGunsData(std::nullopt, false);
+    saver().save_or_report();
     host().load_scene(std::string(scenes::HomeScreen));
     with_ads(host(), [](AdManager& ads) { ads.ShowInterstitialAd(); });
 }
 
 void WeaponBaughtedSystem::PlayBtnClick() {
-    saver().SaveGunsData(std::nullopt, false);
+    saver().save_or_report();
     host().load_scene(std::string(scenes::GamePlay));
     host().log().info("show ad here");
     with_ads(host(), [](AdManager& ads) { ads.ShowInterstitialAd(); });

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "level/mutent.hpp"
@@ -386,6 +388,82 @@ TEST(LevelWin, StarsFollowTheTimeRuleAndProgressMovesOn) {
         EXPECT_EQ(g.shown("/Hud/Success/Stars/S1"), c.stars >= 2) << what;
         EXPECT_EQ(g.shown("/Hud/Success/Stars/S2"), c.stars >= 3) << what;
     }
+}
+
+// Stored counters at the int limit (a long endless career, an edited file) stay there: a
+// wrap would save a negative balance or a negative kill target.
+TEST(LevelWin, CountersAtTheIntLimitStayThere) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    {
+        LevelWorld g;  // endless: the start and each kill count in "gameLvl"
+        g.prefs().set_int(keys::gameLvl, kMax - 1);
+        g.level[2]["children"][0]["components"][1]["money"] = kMax - 10;
+        LevelManager& lm = g.open();
+        EXPECT_EQ(lm.currentdamageAmt, kMax);
+        g.run_seconds(2.5);
+        Object& body = corpse(g, "Body", 30);
+        lm.MutentKilled(Ref<Object>(&body));
+        EXPECT_EQ(g.prefs().get_int(keys::gameLvl, 0), kMax);
+        EXPECT_EQ(lm.currentdamageAmt, kMax);
+        EXPECT_EQ(lm.money, kMax);
+        g.run_seconds(1.1);
+        EXPECT_EQ(g.saved_money(), kMax);
+    }
+    for (int played : {0, 1}) {
+        LevelWorld g;  // level mode at the last level index there is
+        g.prefs().set_int(keys::isLevelSelection, 1);
+        g.prefs().set_int(keys::SelectedLevel, kMax);
+        g.prefs().set_int(keys::ClearedLevel, kMax);
+        g.prefs().set_int(keys::isPlayed, played);
+        LevelManager& lm = g.open();
+        EXPECT_EQ(lm.kill_target(), kMax) << played;
+        g.run_seconds(2.5);
+        lm.Win();
+        EXPECT_EQ(lm.money, kMax) << played << ": the bonus saturates";
+        EXPECT_EQ(g.w.get<Text>("/Hud/Success/Bonus").text(), "+" + std::to_string(kMax));
+        EXPECT_EQ(g.prefs().get_int(keys::ClearedLevel, 0), kMax) << played;
+        EXPECT_EQ(g.prefs().get_int(keys::SelectedLevel, 0), kMax) << played;
+    }
+    {
+        LevelWorld g;
+        g.prefs().set_int(keys::StoryMode, 1);
+        g.prefs().set_int(keys::StoryModePlayCount, kMax);
+        LevelManager& lm = g.open();
+        EXPECT_EQ(g.prefs().get_int(keys::StoryModePlayCount, 0), kMax);
+        EXPECT_EQ(lm.currentdamageAmt, kMax);
+    }
+}
+
+// A data folder that takes no more writes (a full disk): each kill's "gameLvl" write fails, the
+// level still counts, wins and pays from what it holds, and the player is told once.
+TEST(LevelWin, AStoreThatRefusesWritesStillWins) {
+    LevelWorld g;
+    g.prefs().set_int(keys::isLevelSelection, 1);
+    g.prefs().set_int(keys::SelectedLevel, 2);  // kill target 4
+    LevelManager& lm = g.open();
+    g.run_seconds(2.5);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(g.storage.file("prefs.sqlite").c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db,
+                               "CREATE TRIGGER full BEFORE INSERT ON prefs "
+                               "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    for (int k = 0; k < 4; ++k) {
+        Object& body = corpse(g, "Body" + std::to_string(k), 10);
+        lm.MutentKilled(Ref<Object>(&body));
+    }
+    EXPECT_TRUE(lm.isLevelClaar);
+    EXPECT_EQ(lm.money, 100 + 4 * 20 + 150);
+    EXPECT_EQ(g.prefs().get_int(keys::gameLvl, 0), 4) << "kept in memory";
+    EXPECT_EQ(g.prefs().get_int(keys::ClearedLevel, 0), 3);
+    EXPECT_GE(g.count_log(LogLevel::Error, "database or disk is full"), 4);
+    const std::string notice = g.storage.save_notice();
+    EXPECT_EQ(notice.rfind("Progress could not be saved: ", 0), 0u) << notice;
+    EXPECT_EQ(g.count_log(LogLevel::Info, "Progress could not be saved"), 1) << "told once";
 }
 
 TEST(LevelWin, TimePausedDoesNotCountForTheStars) {

@@ -128,7 +128,9 @@ TEST(LevelSelectionPages, PagesFollowTheClearingRatio) {
         int startPage;
     };
     // Page size 14: 7 is a ratio of 0.5, not above it; 8 adds a page; 14 starts on page 1.
-    const Case cases[] = {{-1, 1, 0}, {0, 1, 0}, {7, 1, 0}, {8, 2, 0}, {14, 2, 1}, {22, 3, 1}};
+    // A stored count past the levels the grid lays out (999) gets the pages of 999, not more.
+    const Case cases[] = {{-1, 1, 0}, {0, 1, 0},  {7, 1, 0},     {8, 2, 0},
+                          {14, 2, 1}, {22, 3, 1}, {999, 72, 71}, {2147483647, 72, 71}};
     for (const Case& c : cases) {
         SCOPED_TRACE("ClearedLevel " + std::to_string(c.cleared));
         GridWorld g;

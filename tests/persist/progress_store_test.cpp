@@ -230,6 +230,28 @@ TEST_F(ProgressStoreTest, FailedWriteLeavesCacheMatchingDisk) {
     EXPECT_EQ(store.get_int("other"), 4);
 }
 
+TEST_F(ProgressStoreTest, WithAFailureHandlerAFailedWriteIsKeptInMemoryAndRetried) {
+    ProgressStore store = open();
+    store.set_int("level", 1);
+    std::vector<std::string> failures;
+    store.on_write_failure([&](const StoreError& e) { failures.push_back(e.what()); });
+    raw_sql(
+        "CREATE TRIGGER refuse BEFORE INSERT ON prefs "
+        "BEGIN SELECT RAISE(ABORT, 'disk says no'); END;");
+    store.set_int("level", 2);  // does not throw
+    store.set_float("new", 0.5f);
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_NE(failures[0].find("disk says no"), std::string::npos) << failures[0];
+    EXPECT_EQ(store.get_int("level"), 2) << "the game goes on with the new value";
+    EXPECT_EQ(store.get_float("new"), 0.5f);
+    EXPECT_EQ(open().get_int("level"), 1) << "the disk still holds the old one";
+
+    raw_sql("DROP TRIGGER refuse");
+    store.set_int("level", 3);
+    EXPECT_EQ(failures.size(), 2u);
+    EXPECT_EQ(open().get_int("level"), 3);
+}
+
 TEST_F(ProgressStoreTest, DamagedFileIsReportedAndKept) {
     const std::string garbage = std::string(4096, 'G') + "not a database";
     write_file_atomic(db_file_, garbage);
@@ -290,6 +312,26 @@ TEST_F(ProgressStoreTest, DamagedFileIsSetAsideAndAFreshStoreOpens) {
     EXPECT_EQ(said, "");
     EXPECT_THROW(ProgressStore::open_or_set_aside(dir_.path() / "no" / "prefs.sqlite", said),
                  StoreError);
+}
+
+// A store the game refuses is left byte for byte as it was (not even switched to WAL), and an
+// empty file is a damaged store, not a fresh install: a store the game wrote is never empty.
+TEST_F(ProgressStoreTest, RefusedFilesAreLeftAsTheyWereAndAnEmptyOneIsDamaged) {
+    raw_sql(
+        "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+        "value INTEGER NOT NULL) WITHOUT ROWID; INSERT INTO prefs VALUES('bad.kind', 7, 1)");
+    const std::optional<std::string> before = read_file(db_file_);
+    ASSERT_TRUE(before);
+    EXPECT_THROW(open(), StoreError);
+    EXPECT_EQ(read_file(db_file_), before);
+    EXPECT_FALSE(std::filesystem::exists(db_file_.string() + "-wal"));
+
+    write_file_atomic(db_file_, "");
+    std::string said;
+    ProgressStore store = ProgressStore::open_or_set_aside(db_file_, said);
+    EXPECT_NE(said.find("empty"), std::string::npos) << said;
+    EXPECT_NE(said.find("prefs.sqlite.corrupt"), std::string::npos) << said;
+    EXPECT_EQ(read_file(dir_.path() / "prefs.sqlite.corrupt"), "");
 }
 
 TEST_F(ProgressStoreTest, MissingFolderIsAnError) {

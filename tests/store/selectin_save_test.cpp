@@ -455,14 +455,18 @@ TEST(SelectinSave, UnreadableSaveFileIsMovedAsideAndTheRunStartsFresh) {
         R"({"money":5,"guns":[{},{"isBaughted":1}]})",
         R"({"money":5,"guns":[{"isBaughted":"true"}]})",
     };
-    const std::string line = "gunsData.data unreadable, moved to gunsData.data.corrupt";
+    // Two older damaged copies are there already: both are kept, the new one goes next to them.
+    const std::string line = "gunsData.data unreadable, moved to gunsData.data.corrupt.3";
     for (const char* text : texts) {
         SaveWorld s;
         s.write(s.save_path(), text);
         s.write(s.corrupt_path(), "an older unreadable file");
+        s.write(s.storage.file("gunsData.data.corrupt.2"), "a second one");
         SelectinSave& ss = s.load(holder({{"saveMode", "File"}, {"money", 250}}));
 
-        EXPECT_EQ(s.read(s.corrupt_path()), text) << text;
+        EXPECT_EQ(s.read(s.corrupt_path()), "an older unreadable file") << text;
+        EXPECT_EQ(s.read(s.storage.file("gunsData.data.corrupt.2")), "a second one") << text;
+        EXPECT_EQ(s.read(s.storage.file("gunsData.data.corrupt.3")), text) << text;
         EXPECT_FALSE(fs::exists(s.save_path())) << text;
         EXPECT_EQ(s.count_log(LogLevel::Error, line), 1) << text;
         EXPECT_EQ(s.w.host.log().lines().size(), 1u) << text << ": nothing else is logged";
@@ -473,8 +477,29 @@ TEST(SelectinSave, UnreadableSaveFileIsMovedAsideAndTheRunStartsFresh) {
         ss.SaveGunsData(std::nullopt, false);
         std::string problem;
         EXPECT_TRUE(decode_save_file(s.read(s.save_path()), problem)) << text << ": " << problem;
-        EXPECT_EQ(s.read(s.corrupt_path()), text) << text << ": the save leaves it alone";
+        EXPECT_EQ(s.read(s.storage.file("gunsData.data.corrupt.3")), text)
+            << text << ": the save leaves it alone";
     }
+}
+
+// A damaged file that cannot be set aside (here its ".corrupt" name would be too long for the
+// file system) stays the player's only copy: it is kept, and no save replaces anything.
+TEST(SelectinSave, AnUnreadableFileThatCannotBeMovedIsKeptAndNothingIsSaved) {
+    SaveWorld s;
+    const std::string name(250, 'g');
+    s.write(s.storage.file(name), "{damaged");
+    SelectinSave& ss = s.load(holder({{"saveMode", "File"}, {"money", 250}}));
+    ss.LoadDataFromFile(name);
+    EXPECT_EQ(s.read(s.storage.file(name)), "{damaged");
+    int errors = 0;
+    for (auto& l : s.w.host.log().lines())
+        errors += l.level == LogLevel::Error && l.text.find("cannot be moved aside") != l.text.npos;
+    EXPECT_EQ(errors, 1);
+    EXPECT_THROW(ss.SaveGunsData(std::nullopt, false), persist::FileError);
+    EXPECT_FALSE(ss.save_or_report());
+    EXPECT_FALSE(fs::exists(s.save_path()));
+    EXPECT_EQ(s.read(s.storage.file(name)), "{damaged");
+    EXPECT_EQ(s.count_log(LogLevel::Info, "data_Saved"), 0);
 }
 
 // --- saving -----------------------------------------------------------------------------------

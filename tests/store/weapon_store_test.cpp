@@ -464,6 +464,25 @@ TEST(WeaponStoreLeaving, BackAndPlaySaveFirst) {
     }
 }
 
+// A full disk must not keep the player in the store: the save fails, is logged, the player is
+// told, and play and back still leave.
+TEST(WeaponStoreLeaving, AFullDiskStillLeaves) {
+    for (bool play : {false, true}) {
+        StoreWorld s;
+        WeaponBaughtedSystem& store = s.open(offered({true, true}), 321);
+        s.w.host.log().clear();
+        persist::set_write_faults_for_testing({.fail_after_bytes = 0, .error = ENOSPC});
+        play ? store.PlayBtnClick() : store.BackBtnClick();
+        persist::set_write_faults_for_testing({});
+        s.w.host.frame();
+        EXPECT_EQ(s.w.host.active_scene(), play ? "GamePlay" : "HomeScreen");
+        EXPECT_EQ(s.count_log(LogLevel::Info, "data_Saved"), 0);
+        EXPECT_EQ(s.w.host.service<persist::Storage>().save_notice(),
+                  "Progress could not be saved: disk full");
+        EXPECT_EQ(s.errors(), 1);
+    }
+}
+
 TEST(WeaponStoreScene, SwitchStepMustBePositive) {
     StoreWorld s;
     Json scene = store_scene(offered({true}), 0);

@@ -9,9 +9,13 @@
 
 namespace gw::persist {
 
-// Renames `dir`/`name` to `name`.corrupt (replacing an older one), logs `problem` at debug level
-// and "NAME unreadable, moved to NAME.corrupt" at error level. Throws FileError when the file
-// cannot be moved; nothing is logged then.
+// The first of "FILE.corrupt", "FILE.corrupt.2", "FILE.corrupt.3", ... that is not taken: every
+// damaged copy is kept, none replaces an older one.
+std::filesystem::path free_aside_name(const std::filesystem::path& file);
+
+// Renames `dir`/`name` to free_aside_name, logs `problem` at debug level and "NAME unreadable,
+// moved to NAME.corrupt[.N]" at error level. Throws FileError when the file cannot be moved;
+// nothing is logged then.
 void move_aside_unreadable(Log& log, const std::filesystem::path& dir, const std::string& name,
                            const std::string& problem);
 

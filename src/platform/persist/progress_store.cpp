@@ -1,6 +1,7 @@
 // ProgressStore on SQLite: WAL + synchronous=FULL so each set is one durable commit, and a
 // sorted in-memory copy of the table so reads never touch SQLite.
 #include "platform/persist/progress_store.hpp"
+#include "platform/persist/move_aside.hpp"
 
 #include <sqlite3.h>
 
@@ -24,6 +25,8 @@ constexpr const char* kCreateTable =
     "key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value INTEGER NOT NULL"
     ") WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
+constexpr const char* kHasTable =
+    "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'prefs'";
 constexpr const char* kUpsert =
     "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
@@ -61,6 +64,18 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
                           code == SQLITE_NOTADB || code == SQLITE_CORRUPT);
     };
 
+    // SQLite takes an empty file for a new database, but the game never leaves one: a store it
+    // wrote holds at least its header, in the file or, before the first checkpoint, in the WAL.
+    {
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const auto size = fs::file_size(db_file, ec);
+        std::error_code wal_ec;
+        const auto wal = fs::file_size(db_file.string() + "-wal", wal_ec);
+        if (!ec && size == 0 && (wal_ec || wal == 0))
+            throw StoreError("cannot open " + where + ": the file is empty", true);
+    }
+
     sqlite3* raw = nullptr;
     int rc =
         sqlite3_open_v2(store.file_name_.c_str(), &raw,
@@ -86,20 +101,18 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
         return first;
     };
 
-    // The first statement reads the header, so a damaged or foreign file fails here.
-    if (run("PRAGMA journal_mode=WAL") != "wal") {
-        throw StoreError("cannot open " + where + ": the file system does not support WAL");
-    }
-    // FULL syncs the WAL on every commit: a set that returned survives a power loss.
-    run("PRAGMA synchronous=FULL");
-    run(kCreateTable);
-
+    // Everything is read and checked before anything is written: a file this code refuses is
+    // left exactly as it was. The first statement reads the header, so a damaged or foreign
+    // file fails here.
+    const bool has_table = run(kHasTable) != "0";
     sqlite3_stmt* raw_stmt = nullptr;
-    if (sqlite3_prepare_v2(store.db_.get(), kSelectAll, -1, &raw_stmt, nullptr) != SQLITE_OK) {
+    if (has_table &&
+        sqlite3_prepare_v2(store.db_.get(), kSelectAll, -1, &raw_stmt, nullptr) != SQLITE_OK) {
         throw fail("read entries");
     }
     std::unique_ptr<sqlite3_stmt, StmtFinalize> select(raw_stmt);
-    while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    rc = SQLITE_DONE;
+    while (select && (rc = sqlite3_step(select.get())) == SQLITE_ROW) {
         sqlite3_stmt* s = select.get();
         // Types first: reading a column as text may convert it, and then its type is lost.
         const bool typed = sqlite3_column_type(s, 0) == SQLITE_TEXT &&
@@ -123,6 +136,14 @@ ProgressStore ProgressStore::open(const std::filesystem::path& db_file) {
         }
     }
     if (rc != SQLITE_DONE) throw fail("read entries");
+    select.reset();
+
+    if (run("PRAGMA journal_mode=WAL") != "wal") {
+        throw StoreError("cannot open " + where + ": the file system does not support WAL");
+    }
+    // FULL syncs the WAL on every commit: a set that returned survives a power loss.
+    run("PRAGMA synchronous=FULL");
+    run(kCreateTable);
     std::sort(store.cache_.begin(), store.cache_.end(),
               [](const Entry& a, const Entry& b) { return a.key < b.key; });
 
@@ -159,9 +180,7 @@ ProgressStore ProgressStore::open_or_set_aside(const std::filesystem::path& db_f
             drop_kept();
             throw;
         }
-        fs::path aside = db_file.string() + ".corrupt";
-        for (int n = 2; fs::exists(aside, ec) || ec; ++n)
-            aside = db_file.string() + ".corrupt." + std::to_string(n);
+        const fs::path aside = free_aside_name(db_file);
         // The database first: without it the journal files mean nothing.
         fs::rename(db_file, aside, ec);
         if (ec)
@@ -226,12 +245,16 @@ void ProgressStore::put(std::string_view key, Kind kind, int32_t i, float f) {
     sqlite3_bind_int64(s, 3, stored);
     const int rc = sqlite3_step(s);
     std::string message = rc == SQLITE_DONE ? "" : sqlite3_errmsg(sqlite3_db_handle(s));
+    const bool full = (sqlite3_extended_errcode(sqlite3_db_handle(s)) & 0xff) == SQLITE_FULL;
     sqlite3_reset(s);
     // The key binding points into the caller's buffer; drop it before that goes away.
     sqlite3_clear_bindings(s);
+    std::optional<StoreError> failed;
     if (rc != SQLITE_DONE) {
-        throw StoreError("cannot save '" + std::string(key) + "' to progress store '" + file_name_ +
-                         "': " + message);
+        failed.emplace("cannot save '" + std::string(key) + "' to progress store '" + file_name_ +
+                           "': " + message,
+                       false, full);
+        if (!on_write_failure_) throw *failed;
     }
 
     if (present) {
@@ -242,6 +265,7 @@ void ProgressStore::put(std::string_view key, Kind kind, int32_t i, float f) {
         cache_.insert(cache_.begin() + static_cast<std::ptrdiff_t>(pos),
                       Entry{std::move(new_key), kind, i, f});
     }
+    if (failed) on_write_failure_(*failed);
 }
 
 std::vector<ProgressStore::Entry> ProgressStore::entries() const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -19,14 +20,17 @@ namespace gw::persist {
 // A store operation failed; what() names the file and carries SQLite's message.
 class StoreError : public std::runtime_error {
   public:
-    explicit StoreError(const std::string& what, bool damaged = false)
-        : std::runtime_error(what), damaged_(damaged) {}
+    explicit StoreError(const std::string& what, bool damaged = false, bool disk_full = false)
+        : std::runtime_error(what), damaged_(damaged), disk_full_(disk_full) {}
     // The file is there but is no progress store this code can read (not a database, a damaged
     // one, or rows this code did not write), as opposed to one that cannot be reached.
     bool damaged() const { return damaged_; }
+    // A write failed for want of space (the disk, or the process's file size limit).
+    bool disk_full() const { return disk_full_; }
 
   private:
     bool damaged_;
+    bool disk_full_;
 };
 
 // Not thread-safe: use one store from one thread (the game thread). Any string works as a
@@ -73,6 +77,13 @@ class ProgressStore {
     void set_int(std::string_view key, int32_t v);
     void set_float(std::string_view key, float v);
 
+    // How a running game takes a failed write: with a handler installed, a set that cannot
+    // reach the disk keeps the new value in memory (reads return it, and the game goes on
+    // with it), hands the failure to `handler`, and returns instead of throwing. The next
+    // set of the same key tries the disk again. An empty handler restores throwing.
+    using WriteFailed = std::function<void(const StoreError&)>;
+    void on_write_failure(WriteFailed handler) { on_write_failure_ = std::move(handler); }
+
     // Every entry, sorted by key (byte order).
     std::vector<Entry> entries() const;
     // The entry under `key`, or std::nullopt.
@@ -96,6 +107,7 @@ class ProgressStore {
     // Sorted by key: the store is small, so a binary search is as quick as a hash and
     // entries() comes out sorted for free.
     std::vector<Entry> cache_;
+    WriteFailed on_write_failure_;
 };
 
 }  // namespace gw::persist

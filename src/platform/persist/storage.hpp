@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/host/host.hpp"
@@ -28,12 +29,21 @@ class Storage : public Service {
     // [Valid after open()] The key-value preferences.
     ProgressStore& prefs();
 
+    // A save of the running game that did not reach the disk (a full disk, a read-only
+    // folder): logged at error level every time; the player is told once, through
+    // save_notice(), and the game goes on with what it holds in memory.
+    void report_unsaved(const std::string& what, bool disk_full);
+    // What the front ends show the player once a save failed ("Progress could not be
+    // saved: disk full"); empty while every save went through.
+    const std::string& save_notice() const { return save_notice_; }
+
     static constexpr const char* kPrefsFile = "prefs.sqlite";
 
   private:
     Host& host_;
     std::filesystem::path data_dir_;
     std::optional<ProgressStore> prefs_;
+    std::string save_notice_;
 };
 
 // The host's preferences: host.service<Storage>().prefs(). [Valid after open()]
