@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/app/device_clock.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/data/scene_loader.hpp"
+#include "platform/device/device_clock.hpp"
 #include "platform/host/host.hpp"
 #include "platform/persist/settings.hpp"
 

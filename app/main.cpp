@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "arena_workload.hpp"
 #include "autoplay/autoplay.hpp"
-#include "bench_arena.hpp"
 #include "cli_checks.hpp"
 #include "doctor.hpp"
 #include "game_app.hpp"

@@ -1,9 +1,9 @@
 #include "scenario.hpp"
 
 #include "platform/ads_sim/ad_sim_record.hpp"
-#include "platform/app/app_services.hpp"
-#include "platform/app/input_state.hpp"
 #include "platform/audio/audio_service.hpp"
+#include "platform/device/app_services.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/aim.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/net/scenario_transport.hpp"

@@ -2,7 +2,7 @@
 // settings, built in code on a host of a benchmark's own (the raw-library sides bake from it too).
 #pragma once
 
-#include "bench_arena.hpp"
+#include "arena_workload.hpp"
 #include "platform/host/host.hpp"
 #include "platform/nav/nav_mesh_geometry.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"

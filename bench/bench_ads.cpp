@@ -13,7 +13,7 @@
 #include "ads/ad_settings.hpp"
 #include "ads/types.hpp"
 #include "platform/ads_sim/ad_sim_record.hpp"
-#include "platform/app/types.hpp"
+#include "platform/device/types.hpp"
 #include "platform/net/types.hpp"
 #include "platform/ui/types.hpp"
 #include "support/offline_net.hpp"

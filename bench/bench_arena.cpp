@@ -1,7 +1,7 @@
 // The zombie arena (assets/bench/arena.json) on the real game against the raw libraries doing
 // the same work in the same run, for the file's counts (30 / 300 / 1,000 / 3,000).
 //
-//   Game: ArenaGame (app/bench_arena.hpp), what `gravewick bench arena` times: the real zombie
+//   Game: ArenaGame (app/arena_workload.hpp), what `gravewick bench arena` times: the real zombie
 //   template N times, a real LevelManager, the player walking its circle, one host frame, the
 //   weapon's ray. One iteration is one whole frame.
 //   Raw: the same frame written straight on Bullet's collision world and DetourCrowd, no host:
@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "arena_mesh.hpp"
-#include "bench_arena.hpp"
+#include "arena_workload.hpp"
 #include "platform/host/host.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_mesh_geometry.hpp"

@@ -14,7 +14,7 @@
 #include <cmath>
 #include <random>
 
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/types.hpp"
 #include "platform/fps/weapon.hpp"

@@ -4,7 +4,7 @@
 // facts); the host does not step inside the loop. Counter `figures` = figures read per call.
 #include <benchmark/benchmark.h>
 
-#include "bench_arena.hpp"
+#include "arena_workload.hpp"
 #include "frontend/scene_view.hpp"
 #include "game_app.hpp"
 

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "bench_arena.hpp"
+#include "arena_workload.hpp"
 #include "game_app.hpp"
 #include "play/gl.hpp"
 #include "play/scene_painter.hpp"

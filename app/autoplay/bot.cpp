@@ -11,7 +11,7 @@
 #include "level/level_manager.hpp"
 #include "menus/home_screen.hpp"
 #include "platform/ads_sim/ad_sim_record.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/persist/storage.hpp"
 #include "platform/ui/button.hpp"

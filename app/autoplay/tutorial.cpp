@@ -7,7 +7,7 @@
 #include "autoplay/bot.hpp"
 #include "level/tutorial_manager.hpp"
 #include "level/tutorial_mutent.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/mouse_look.hpp"
 #include "platform/persist/storage.hpp"

@@ -3,5 +3,5 @@
 file(GLOB GW_FRONTEND_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/frontend/*.cpp)
 add_library(gw_frontend STATIC ${GW_FRONTEND_SOURCES})
 target_include_directories(gw_frontend PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(gw_frontend PUBLIC gw_app_core)
+target_link_libraries(gw_frontend PUBLIC gw_program)
 target_link_libraries(gravewick PRIVATE gw_frontend)

@@ -4,7 +4,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/host/host.hpp"
 
 namespace gw::play {

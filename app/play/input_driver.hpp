@@ -15,7 +15,7 @@
 
 #include <functional>
 
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 
 namespace gw::play {
 

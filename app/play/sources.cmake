@@ -26,6 +26,6 @@ target_include_directories(gw_play PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(gw_play PUBLIC GL_GLEXT_PROTOTYPES=1
                            GW_PLAY_FONT="/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
                            GW_PLAY_FONT_BOLD="/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
-target_link_libraries(gw_play PUBLIC gw_app_core gw_imgui_backends CLI11::CLI11 PkgConfig::GW_PLAY_DEPS)
+target_link_libraries(gw_play PUBLIC gw_program gw_imgui_backends CLI11::CLI11 PkgConfig::GW_PLAY_DEPS)
 target_link_libraries(gw_play PUBLIC gw_frontend)
 target_link_libraries(gravewick PRIVATE gw_play)

@@ -10,7 +10,7 @@
 #include "cli_checks.hpp"
 #include "frontend/scene_view.hpp"
 #include "game_app.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/host/object.hpp"
 #include "platform/persist/data_folder.hpp"

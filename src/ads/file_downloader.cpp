@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "ads/ad_settings.hpp"
-#include "platform/app/app_services.hpp"
+#include "platform/device/app_services.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/persist/storage.hpp"
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/app/camera.hpp"
-#include "platform/app/comfort_settings.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/camera.hpp"
+#include "platform/device/comfort_settings.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/host/host.hpp"
 #include "platform/host/object.hpp"
 

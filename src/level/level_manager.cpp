@@ -6,8 +6,8 @@
 
 #include "ads/ad_manager.hpp"
 #include "level/mutent.hpp"
-#include "platform/app/app_services.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/device/app_services.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/weapon_set.hpp"
 #include "platform/host/host.hpp"

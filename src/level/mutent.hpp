@@ -3,8 +3,8 @@
 // dies, reporting the kill to the level run, which revives the body later.
 #pragma once
 
-#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
+#include "platform/device/figure_source.hpp"
 #include "platform/host/component.hpp"
 #include "platform/host/math.hpp"
 

@@ -2,8 +2,8 @@
 // It has no navigation, does not move or attack, bleeds no blood and pays no coins.
 #pragma once
 
-#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
+#include "platform/device/figure_source.hpp"
 #include "platform/host/component.hpp"
 #include "platform/host/math.hpp"
 

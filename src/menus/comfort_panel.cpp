@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-#include "platform/app/comfort_settings.hpp"
+#include "platform/device/comfort_settings.hpp"
 #include "platform/host/host.hpp"
 
 namespace gw {

@@ -1,8 +1,8 @@
 #include "menus/home_screen.hpp"
 
 #include "ads/ad_manager.hpp"
-#include "platform/app/app_services.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/app_services.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/host/host.hpp"
 #include "platform/host/saturated.hpp"
 #include "platform/persist/storage.hpp"

@@ -1,7 +1,7 @@
 #include "notifications/demo.hpp"
 
 #include "notifications/notification_recive_checking.hpp"
-#include "platform/app/app_services.hpp"
+#include "platform/device/app_services.hpp"
 #include "platform/host/host.hpp"
 
 namespace gw {

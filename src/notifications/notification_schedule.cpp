@@ -1,6 +1,6 @@
 #include "notifications/notification_schedule.hpp"
 
-#include "platform/app/device_clock.hpp"
+#include "platform/device/device_clock.hpp"
 #include "platform/host/host.hpp"
 #include "platform/sdk/notifications_service.hpp"
 

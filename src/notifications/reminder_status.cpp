@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/device_clock.hpp"
+#include "platform/device/device_clock.hpp"
 #include "platform/host/host.hpp"
 #include "platform/sdk/notifications_service.hpp"
 #include "platform/ui/text.hpp"

@@ -1,1 +1,1 @@
-gw_library(gw_notifications notifications gw_sdk gw_app gw_ui gw_data)
+gw_library(gw_notifications notifications gw_sdk gw_device gw_ui gw_data)

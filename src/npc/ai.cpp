@@ -6,9 +6,9 @@
 
 #include "camera/camera_control.hpp"
 #include "platform/anim/animator.hpp"
-#include "platform/app/camera.hpp"
 #include "platform/audio/audio_service.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/device/camera.hpp"
 #include "platform/fps/fps_walker.hpp"
 #include "platform/fps/npc_attack.hpp"
 #include "platform/fps/npc_damage.hpp"

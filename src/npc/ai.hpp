@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
+#include "platform/device/figure_source.hpp"
 #include "platform/fps/npc_brain.hpp"
 #include "platform/host/math.hpp"
 #include "platform/physics/physics_world.hpp"

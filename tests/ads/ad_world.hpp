@@ -15,7 +15,7 @@
 #include "ads/rewarded_video_ad_scene.hpp"
 #include "ads/types.hpp"
 #include "platform/ads_sim/ad_sim_record.hpp"
-#include "platform/app/types.hpp"
+#include "platform/device/types.hpp"
 #include "platform/net/types.hpp"
 #include "platform/ui/types.hpp"
 #include "support/offline_net.hpp"

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "camera_fixture.hpp"
-#include "platform/app/camera.hpp"
+#include "platform/device/camera.hpp"
 #include "platform/persist/settings.hpp"
 #include "platform/persist/storage.hpp"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/input_state.hpp"
-#include "platform/app/types.hpp"
+#include "platform/device/input_state.hpp"
+#include "platform/device/types.hpp"
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/fps_walker.hpp"

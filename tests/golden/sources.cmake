@@ -1,1 +1,1 @@
-gw_test(test_golden golden gw_app_core)
+gw_test(test_golden golden gw_program)

@@ -7,8 +7,8 @@
 
 #include "level/mutent.hpp"
 #include "level_fixture.hpp"
-#include "platform/app/app_services.hpp"
 #include "platform/audio/audio_service.hpp"
+#include "platform/device/app_services.hpp"
 #include "platform/fps/weapon.hpp"
 
 namespace gw {

@@ -4,7 +4,7 @@
 
 #include "home_fixture.hpp"
 #include "menus/home_screen.hpp"
-#include "platform/app/app_services.hpp"
+#include "platform/device/app_services.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/screen_rect.hpp"

@@ -5,9 +5,9 @@
 
 #include "home_fixture.hpp"
 #include "menus/home_screen.hpp"
-#include "platform/app/app_services.hpp"
-#include "platform/app/input_state.hpp"
 #include "platform/data/refs.hpp"
+#include "platform/device/app_services.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/ui/button.hpp"
 #include "platform/ui/image.hpp"
 #include "platform/ui/text.hpp"

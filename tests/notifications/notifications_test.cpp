@@ -6,7 +6,7 @@
 #include "notifications/notification_recive_checking.hpp"
 #include "notifications/notification_schedule.hpp"
 #include "notifications/types.hpp"
-#include "platform/app/app_services.hpp"
+#include "platform/device/app_services.hpp"
 #include "platform/sdk/notifications_service.hpp"
 #include "platform/ui/text.hpp"
 #include "platform/ui/types.hpp"

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "game_app.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/persist/data_folder.hpp"
 #include "play/input_driver.hpp"
 #include "play/play_actions.hpp"

@@ -1,1 +1,1 @@
-gw_test(test_store store gw_store gw_story gw_app_core)
+gw_test(test_store store gw_store gw_story gw_program)

@@ -8,7 +8,7 @@
 #include <algorithm>
 
 #include "game_app.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/persist/data_folder.hpp"
 
 namespace gw::tui {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/app/input_state.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/data/refs.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/fps_walker.hpp"
 #include "platform/fps/mouse_look.hpp"

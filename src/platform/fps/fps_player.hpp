@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-#include "platform/app/figure_source.hpp"
 #include "platform/data/registry.hpp"
+#include "platform/device/figure_source.hpp"
 #include "platform/fps/fps_values.hpp"
 #include "platform/host/component.hpp"
 #include "platform/host/handle.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/host/host.hpp"
 #include "platform/host/object.hpp"

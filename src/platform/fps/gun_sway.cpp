@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/host/host.hpp"
 
 namespace gw {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/host/host.hpp"
 #include "platform/host/object.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/comfort_settings.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/comfort_settings.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/fps_walker.hpp"
 #include "platform/host/host.hpp"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/app/input_state.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/device/input_state.hpp"
 #include "platform/fps/aim_assist.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/weapon_hit_test.hpp"

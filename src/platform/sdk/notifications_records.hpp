@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/app/device_clock.hpp"
+#include "platform/device/device_clock.hpp"
 
 namespace gw::sdk {
 

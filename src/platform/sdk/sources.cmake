@@ -1,1 +1,1 @@
-gw_library(gw_sdk platform/sdk gw_app gw_persist gw_data)
+gw_library(gw_sdk platform/sdk gw_device gw_persist gw_data)

@@ -1,4 +1,4 @@
-#include "bench_arena.hpp"
+#include "arena_workload.hpp"
 
 #include <time.h>
 

@@ -1,4 +1,4 @@
-#include "platform/app/app_services.hpp"
+#include "platform/device/app_services.hpp"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -1,7 +1,7 @@
-#include "platform/app/types.hpp"
+#include "platform/device/types.hpp"
 
-#include "platform/app/camera.hpp"
-#include "platform/app/input_state.hpp"
+#include "platform/device/camera.hpp"
+#include "platform/device/input_state.hpp"
 
 namespace gw {
 

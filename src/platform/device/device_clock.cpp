@@ -1,4 +1,4 @@
-#include "platform/app/device_clock.hpp"
+#include "platform/device/device_clock.hpp"
 
 #include <chrono>
 #include <cmath>

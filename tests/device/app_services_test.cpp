@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/app/app_services.hpp"
+#include "platform/device/app_services.hpp"
 #include "platform/host/host.hpp"
 #include "platform/persist/settings.hpp"
 #include "support/scratch_dir.hpp"

@@ -1,4 +1,4 @@
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 
 #include <algorithm>
 #include <cmath>

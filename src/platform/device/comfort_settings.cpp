@@ -1,4 +1,4 @@
-#include "platform/app/comfort_settings.hpp"
+#include "platform/device/comfort_settings.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/app/input_state.hpp"
+#include "platform/device/input_state.hpp"
 #include "support/world.hpp"
 
 namespace gw {

@@ -1,1 +1,0 @@
-gw_library(gw_app platform/app gw_data gw_persist)

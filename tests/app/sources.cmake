@@ -1,1 +1,0 @@
-gw_test(test_app app gw_app)

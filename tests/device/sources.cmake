@@ -1,0 +1,1 @@
+gw_test(test_device device gw_device)
