@@ -90,8 +90,11 @@ struct StepCheck {
 
 class Run {
   public:
-    Run(const ScenarioOptions& options, Json doc) : options_(options), doc_(std::move(doc)) {}
+    Run(const ScenarioOptions& options, const ScenarioChecker& checker, Json doc)
+        : options_(options), checker_(checker), doc_(std::move(doc)) {}
 
+    // Why the file is not a valid scenario, or nothing.
+    std::optional<std::string> problem();
     int go();
 
   private:
@@ -146,10 +149,9 @@ class Run {
     Json report();
 
     const ScenarioOptions& options_;
+    const ScenarioChecker& checker_;
     Json doc_;
     std::map<std::string, Query> queries_;  // every query text of the file, parsed
-    TypeRegistry check_registry_;
-    QuerySources check_sources_;
     LaunchOptions launch_;
     std::unique_ptr<GameApp> app_;
     ScenarioHooks hooks_;
@@ -164,14 +166,13 @@ class Run {
     LocalTime clock_start_;
     int64_t clock_advanced_ms_ = 0;
     double fps_ = 60;
-    std::vector<std::string> build_;
 };
 
 // ---------------------------------------------------------------------------------------------
 // Checks
 
 void Run::check_query(const std::string& text, const std::string& where, Query& out) {
-    if (auto err = parse_query(text, check_registry_, check_sources_, out))
+    if (auto err = parse_query(text, checker_.registry(), checker_.sources(), out))
         invalid(where, "query '" + text + "': " + *err);
     queries_[text] = out;
 }
@@ -304,7 +305,7 @@ void Run::check_call(const StepCheck& c) {
     bool typed =
         q.kind == Query::Kind::Component || (q.kind == Query::Kind::Object && !q.type.empty());
     if (typed && q.path.empty()) {
-        const TypeInfo* t = check_registry_.find(q.type);
+        const TypeInfo* t = checker_.registry().find(q.type);
         const OpInfo* info = t->find_op(op);
         if (!info) invalid(c.where, "'" + op + "' is not an operation of " + q.type);
         std::size_t given = step.contains("args") ? step["args"].size() : 0;
@@ -340,7 +341,7 @@ void Run::check_set(const StepCheck& c) {
     // What the file alone shows: setting a component's read-only property itself. Deeper
     // paths (through references) are refused when the run reaches them.
     if (!q.type.empty() && q.path.size() == 1)
-        if (const FieldInfo* f = check_registry_.find(q.type)->find_field(q.path[0]);
+        if (const FieldInfo* f = checker_.registry().find(q.type)->find_field(q.path[0]);
             f && f->access == FieldAccess::ReadOnly)
             invalid(c.where, "'" + q.path[0] + "' is a read-only property of " + q.type +
                                  " and cannot be set");
@@ -350,7 +351,8 @@ void Run::check_set(const StepCheck& c) {
 void Run::check_load(const StepCheck& c) {
     if (!c.v.is_string()) invalid(c.where, "load takes a scene name");
     std::string scene = c.v.get<std::string>();
-    if (std::find(build_.begin(), build_.end(), scene) == build_.end())
+    if (std::find(checker_.build().begin(), checker_.build().end(), scene) ==
+        checker_.build().end())
         invalid(c.where, "scene '" + scene + "' is not in the build's scene list");
 }
 
@@ -459,7 +461,8 @@ void Run::check() {
     if (doc_.contains("start")) {
         if (!doc_["start"].is_string()) invalid("start", "start names a scene");
         start_ = doc_["start"].get<std::string>();
-        if (std::find(build_.begin(), build_.end(), start_) == build_.end())
+        if (std::find(checker_.build().begin(), checker_.build().end(), start_) ==
+            checker_.build().end())
             invalid("start", "scene '" + start_ + "' is not in the build's scene list");
     }
     if (doc_.contains("steps")) {
@@ -842,23 +845,18 @@ Json Run::report() {
     return r;
 }
 
-int Run::go() {
-    // The registry and the build list, to check the file against before anything runs.
-    register_all_types(check_registry_);
-    if (options_.extra_types) options_.extra_types(check_registry_);
-    check_sources_.property_names = scenario_property_names();
-    try {
-        Json build = read_asset_json(options_.assets_dir, "scenes/build.json");
-        for (auto& n : build.value("scenes", Json::array()))
-            build_.push_back(n.get<std::string>());
-    } catch (const std::exception& e) {
-        std::cerr << "scenario: " << e.what() << "\n";
-        return 2;
-    }
+std::optional<std::string> Run::problem() {
     try {
         check();
     } catch (const Invalid& e) {
-        std::cerr << options_.file.string() << ": " << e.message << "\n";
+        return options_.file.string() + ": " + e.message;
+    }
+    return std::nullopt;
+}
+
+int Run::go() {
+    if (auto why = problem()) {
+        std::cerr << *why << "\n";
         return 2;
     }
 
@@ -944,6 +942,29 @@ int Run::go() {
 
 }  // namespace
 
+ScenarioChecker::ScenarioChecker(const fs::path& assets_dir,
+                                 const std::function<void(TypeRegistry&)>& extra_types) {
+    register_all_types(registry_);
+    if (extra_types) extra_types(registry_);
+    sources_.property_names = scenario_property_names();
+    Json build = read_asset_json(assets_dir, "scenes/build.json");
+    for (auto& n : build.value("scenes", Json::array()))
+        build_.push_back(n.get<std::string>());
+}
+
+std::optional<std::string> ScenarioChecker::check(const std::string& text,
+                                                  const std::string& file) const {
+    Json doc;
+    try {
+        doc = parse_asset_text(text, file);
+    } catch (const LoadError& e) {
+        return std::string(e.what());
+    }
+    ScenarioOptions options;
+    options.file = file;
+    return Run(options, *this, std::move(doc)).problem();
+}
+
 int run_scenario(const ScenarioOptions& options) {
     std::error_code ec;
     if (std::filesystem::is_directory(options.file, ec)) {
@@ -957,6 +978,14 @@ int run_scenario(const ScenarioOptions& options) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    // The registry and the build list, to check the file against before anything runs.
+    std::optional<ScenarioChecker> checker;
+    try {
+        checker.emplace(options.assets_dir, options.extra_types);
+    } catch (const std::exception& e) {
+        std::cerr << "scenario: " << e.what() << "\n";
+        return 2;
+    }
     // Limited nesting: everything after the parse walks values recursively.
     Json doc;
     try {
@@ -965,7 +994,7 @@ int run_scenario(const ScenarioOptions& options) {
         std::cerr << e.what() << "\n";
         return 2;
     }
-    Run run(options, std::move(doc));
+    Run run(options, *checker, std::move(doc));
     return run.go();
 }
 

@@ -45,6 +45,27 @@ ScenarioHooks make_scenario_hooks(GameApp& app);
 // The widget and other object properties the hooks add (for checking paths before a run).
 std::vector<std::string> scenario_property_names();
 
+// What a scenario file is checked against before its first frame: the game's types (and a
+// test's) and the build's scene list. Made once, it checks any number of files.
+class ScenarioChecker {
+  public:
+    // Throws when the build's scene list cannot be read.
+    ScenarioChecker(const std::filesystem::path& assets_dir,
+                    const std::function<void(TypeRegistry&)>& extra_types = {});
+    // Why the text is not a valid scenario (the message `scenario` prints before it exits 2), or
+    // nothing when it is one. Runs nothing.
+    std::optional<std::string> check(const std::string& text, const std::string& file) const;
+
+    const TypeRegistry& registry() const { return registry_; }
+    const QuerySources& sources() const { return sources_; }
+    const std::vector<std::string>& build() const { return build_; }
+
+  private:
+    TypeRegistry registry_;
+    QuerySources sources_;
+    std::vector<std::string> build_;
+};
+
 // Runs the scenario; returns the exit code (0 held, 1 an expectation failed, 2 invalid file).
 int run_scenario(const ScenarioOptions& options);
 

@@ -179,11 +179,20 @@ TEST(Runner, InvalidFilesRunNothing) {
         R"({"fps": 0})",
         R"([1, 2])",
     };
+    // The checker on its own judges a text as the run does, and a refusal names the file.
+    const ScenarioChecker checker(GW_ASSETS_DIR, register_gauges);
     for (const char* c : cases) {
         Result r = run(c);
         EXPECT_EQ(r.code, 2) << c;
         EXPECT_TRUE(r.report.is_null()) << "nothing ran: " << c;
+        auto why = checker.check(c, "s.json");
+        ASSERT_TRUE(why) << c;
+        EXPECT_EQ(why->rfind("s.json", 0), 0u) << *why;
     }
+    EXPECT_EQ(checker.check(R"({"start": "HomeScreen", "steps": [{"frames": 1},
+        {"expect": "scene", "eq": "HomeScreen"}]})",
+                            "s.json"),
+              std::nullopt);
 }
 
 TEST(Runner, WalksGoOnThroughReferencesInListsAndRecords) {

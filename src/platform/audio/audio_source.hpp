@@ -4,7 +4,6 @@
 // (sound goes on while the game is paused), or until stopped when it loops.
 #pragma once
 
-#include <cfloat>
 #include <string>
 #include <string_view>
 
@@ -21,14 +20,14 @@ class AudioSource : public Component {
   public:
     // --- settings (from the scene or set by code; out-of-range values are clamped) ---
     std::string clip;  // clip name; empty plays nothing
-    Limited<0.f, 1.f> volume = 1;
-    Limited<-3.f, 3.f> pitch = 1;
-    Limited<0.f, 1.f> spatial_blend = 0;  // 0: 2-D, 1: fully 3-D
-    Limited<0.f, 5.f> doppler_level = 1;
+    Limited<0, 1> volume = 1;
+    Limited<-3, 3> pitch = 1;
+    Limited<0, 1> spatial_blend = 0;  // 0: 2-D, 1: fully 3-D
+    Limited<0, 5> doppler_level = 1;
     bool bypass_effects = false;
     bool bypass_listener_effects = false;
     bool bypass_reverb_zones = false;
-    Limited<0.f, FLT_MAX> max_distance = 500;  // world units at which 3-D attenuation ends
+    Limited<0, unbounded> max_distance = 500;  // world units at which 3-D attenuation ends
     AudioRolloffMode rolloff_mode = AudioRolloffMode::Logarithmic;
     bool play_on_awake = true;  // play() whenever it becomes enabled
     bool loop = false;
@@ -64,9 +63,9 @@ class AudioSource : public Component {
     void op_play_one_shot(std::string c) { play_one_shot(c); }
     void op_stop() { stop(); }
 
-    Fresh<double, -1.0> clip_until_;       // unscaled time at which the clip ends
-    Fresh<double, -1.0> one_shots_until_;  // ... and the last one-shot
-    Fresh<bool> playing_;                  // for queries; refreshed every frame while set
+    Fresh<double, -1> clip_until_;       // unscaled time at which the clip ends
+    Fresh<double, -1> one_shots_until_;  // ... and the last one-shot
+    Fresh<bool> playing_;                // for queries; refreshed every frame while set
     Fresh<std::size_t> service_slot_;
 };
 

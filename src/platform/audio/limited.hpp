@@ -1,9 +1,9 @@
-// A float setting that stays within [Lo, Hi]: code that assigns out of range is clamped (as the
-// engine clamps a volume), a scene file that gives a value out of range fails to load.
+// A float setting that stays within [Lo, Hi] (whole-number bounds, Hi may be `unbounded`): code
+// that assigns out of range is clamped (as the engine clamps a volume), a scene file that gives
+// a value out of range fails to load.
 #pragma once
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -11,16 +11,18 @@
 
 namespace gw {
 
-template <float Lo, float Hi>
+template <int Lo, int Hi>
 struct LimitedRule {
-    static_assert(Lo <= Hi);
-    static constexpr float fallback = Lo;
-    static bool ok(float f) { return f >= Lo && f <= Hi; }
-    static constexpr float clamp(float v) { return v != v ? Lo : std::clamp(v, Lo, Hi); }
+    static_assert(Lo <= Hi && Lo != unbounded);
+    static constexpr float lo = bound_value(Lo);
+    static constexpr float hi = bound_value(Hi);
+    static constexpr float fallback = lo;
+    static bool ok(float f) { return f >= lo && f <= hi; }
+    static constexpr float clamp(float v) { return v != v ? lo : std::clamp(v, lo, hi); }
     static std::string problem(const Json&, float f) {
         return "expected a number " +
-               (Hi == FLT_MAX ? "of at least " + text(Lo)
-                              : "from " + text(Lo) + " to " + text(Hi)) +
+               (Hi == unbounded ? "of at least " + text(lo)
+                                : "from " + text(lo) + " to " + text(hi)) +
                ", got " + text(f);
     }
 
@@ -32,7 +34,7 @@ struct LimitedRule {
     }
 };
 
-template <float Lo, float Hi>
+template <int Lo, int Hi>
 using Limited = CheckedFloat<LimitedRule<Lo, Hi>>;
 
 }  // namespace gw

@@ -10,11 +10,21 @@
 //   using FillAmount = CheckedFloat<FillRule>;
 #pragma once
 
+#include <cfloat>
+#include <climits>
 #include <string>
 
 #include "platform/data/registry.hpp"
 
 namespace gw {
+
+// The bounds a rule takes as template arguments are whole numbers: every limit in use is one,
+// and not every compiler takes a float as a template argument. `unbounded` as an upper bound
+// means the largest float, so only a value that is not finite is out of range there.
+inline constexpr int unbounded = INT_MAX;
+constexpr float bound_value(int b) {
+    return b == unbounded ? FLT_MAX : static_cast<float>(b);
+}
 
 // A rule may also say what code that assigns out of range gets (`static constexpr float
 // clamp(float)`, as the engine clamps a volume); without one code assigns freely.

@@ -14,7 +14,8 @@ namespace gw {
 // Working state (a playhead, a service slot, a cache): a copy of its owner starts from
 // `T{Init...}`, the value the member starts with, whatever the original has reached. The copy
 // constructor is explicit so that `auto x = member;` does not compile into a silent reset; read
-// the value into a named type instead (`double t = time_;`).
+// the value into a named type instead (`double t = time_;`). `Init` is a whole number even for a
+// floating `T` (`Fresh<double, -1>`): not every compiler takes a float as a template argument.
 template <class T, auto... Init>
 class Fresh {
   public:

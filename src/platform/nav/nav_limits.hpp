@@ -4,7 +4,6 @@
 // of surfacing later as a broken mesh or a crowd that will not move.
 #pragma once
 
-#include <limits>
 #include <string>
 
 #include "platform/data/checked.hpp"
@@ -14,21 +13,25 @@ namespace gw {
 // "greater than 0", "at least 0" or "from 0 to 90", for the load error.
 std::string describe_limits(float min, float max, bool min_open);
 
-// A float that a scene file must give within [Min, Max] (or (Min, Max] when MinOpen).
-template <float Min, float Max, bool MinOpen>
+// A float that a scene file must give within [Min, Max] (or (Min, Max] when MinOpen); the bounds
+// are whole numbers, Max may be `unbounded`.
+template <int Min, int Max, bool MinOpen>
 struct NavRangeRule {
-    static constexpr float fallback = Min;
-    static bool ok(float v) { return (MinOpen ? v > Min : v >= Min) && v <= Max; }
+    static_assert(Min <= Max && Min != unbounded);
+    static constexpr float min = bound_value(Min);
+    static constexpr float max = bound_value(Max);
+    static constexpr float fallback = min;
+    static bool ok(float v) { return (MinOpen ? v > min : v >= min) && v <= max; }
     static std::string problem(const Json& given, float) {
-        return "must be " + describe_limits(Min, Max, MinOpen) + ", got " + given.dump();
+        return "must be " + describe_limits(min, max, MinOpen) + ", got " + given.dump();
     }
 };
 
-template <float Min, float Max = std::numeric_limits<float>::max(), bool MinOpen = false>
+template <int Min, int Max = unbounded, bool MinOpen = false>
 using NavLimited = CheckedFloat<NavRangeRule<Min, Max, MinOpen>>;
 
-using NonNegative = NavLimited<0.f>;
-using Positive = NavLimited<0.f, std::numeric_limits<float>::max(), true>;
+using NonNegative = NavLimited<0>;
+using Positive = NavLimited<0, unbounded, true>;
 
 // Three lengths (a box's size along x, y and z), none negative.
 struct Extent3 {

@@ -30,7 +30,7 @@ class NavMeshSurface : public Component {
     NonNegative agent_radius_{0.5f};
     Positive agent_height_{2.f};
     NonNegative agent_max_climb_{0.4f};
-    NavLimited<0.f, 90.f> agent_max_slope_{45.f};
+    NavLimited<0, 90> agent_max_slope_{45.f};
     NonNegative min_region_size_{8.f};
     NonNegative merge_region_size_{20.f};
     NonNegative max_edge_length_{12.f};

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_mesh_geometry.hpp"
