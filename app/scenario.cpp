@@ -411,8 +411,13 @@ void Run::check() {
                                          (v.contains("float") && v["float"].is_number())));
             if (!ok) invalid("prefs." + k, "a number, {\"int\": n} or {\"float\": x}");
             const Json& n = v.is_object() ? (v.contains("int") ? v["int"] : v["float"]) : v;
-            if ((v.is_number_integer() || (v.is_object() && v.contains("int"))) &&
-                (n.get<long long>() < INT32_MIN || n.get<long long>() > INT32_MAX))
+            // Read as signed, a number past 63 bits would wrap into range.
+            auto fits = [](const Json& i) {
+                return i.is_number_unsigned()
+                           ? i.get<unsigned long long>() <= INT32_MAX
+                           : i.get<long long>() >= INT32_MIN && i.get<long long>() <= INT32_MAX;
+            };
+            if ((v.is_number_integer() || (v.is_object() && v.contains("int"))) && !fits(n))
                 invalid("prefs." + k, "an int entry is 32 bits");
         }
     }

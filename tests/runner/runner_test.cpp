@@ -177,6 +177,8 @@ TEST(Runner, InvalidFilesRunNothing) {
         R"({"steps": [{"load": "Moon"}]})",
         R"({"http": {"https://a/": {"status": "200"}}})",
         R"({"fps": 0})",
+        R"({"prefs": {"money": 18446744073709551615}})",
+        R"({"prefs": {"money": {"int": 9223372036854775808}}})",
         R"([1, 2])",
     };
     // The checker on its own judges a text as the run does, and a refusal names the file.
