@@ -23,12 +23,20 @@ const std::filesystem::path& scratch() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string bytes(reinterpret_cast<const char*>(data), size);
-    { std::ofstream(scratch(), std::ios::binary | std::ios::trunc) << bytes; }
-    // The key sits at bytes 16..23; take the file's own so the content checks are reached.
+    std::string bytes(reinterpret_cast<const char*>(data), size);
     uint64_t key = 0;
-    for (int i = 0; i < 8 && 16 + static_cast<size_t>(i) < size; ++i)
-        key |= uint64_t(data[16 + i]) << (8 * i);
+    if (bytes.rfind("GWNAVMSH", 0) == 0) {
+        // A whole file: its header is under test. The key sits at bytes 16..23; take the
+        // file's own so the content checks are reached.
+        for (int i = 0; i < 8 && 16 + static_cast<size_t>(i) < size; ++i)
+            key |= uint64_t(data[16 + i]) << (8 * i);
+    } else {
+        // A bare tile, sealed by the writer itself: an edited cache whose checksums were made
+        // to match, so every input reaches the tile's own checks and then Detour.
+        bytes = gw::encode_nav_cache(
+            key, gw::NavTileData::copy_of(bytes.data(), static_cast<int>(bytes.size())));
+    }
+    { std::ofstream(scratch(), std::ios::binary | std::ios::trunc) << bytes; }
     gw::NavTileData tile;
     std::string why;
     if (gw::read_nav_cache(scratch(), key, tile, why) != gw::NavCacheRead::Hit) return 0;

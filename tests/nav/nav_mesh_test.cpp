@@ -347,6 +347,20 @@ TEST(NavMeshCache, DamagedOrMismatchingFilesAreRebuiltAndRewritten) {
              poke(t, details + offsetof(dtPolyDetail, triBase), &base, sizeof base);
          }),
          "not a Detour tile"},
+        {"a detail mesh based past 2^31",
+         tampered([&](std::string& t, const dtMeshHeader&, std::size_t, std::size_t details) {
+             const unsigned int base = 0x80000000u;
+             poke(t, details + offsetof(dtPolyDetail, vertBase), &base, sizeof base);
+             const unsigned char count = 1;
+             poke(t, details + offsetof(dtPolyDetail, vertCount), &count, sizeof count);
+         }),
+         "not a Detour tile"},
+        {"a polygon without detail triangles",
+         tampered([&](std::string& t, const dtMeshHeader&, std::size_t, std::size_t details) {
+             const unsigned char none = 0;
+             poke(t, details + offsetof(dtPolyDetail, triCount), &none, sizeof none);
+         }),
+         "not a Detour tile"},
         {"a vertex that is not a number",
          tampered([&](std::string& t, const dtMeshHeader&, std::size_t, std::size_t) {
              const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -220,9 +220,12 @@ bool is_detour_tile(const unsigned char* data, std::size_t size) {
             const unsigned short nei = p.neis[k];
             if (nei != 0 && !(nei & DT_EXT_LINK) && nei - 1 >= h.polyCount) return false;
         }
+        // Detour's nearest-point search takes a ground polygon's closest point from its detail
+        // triangles, and has none to take it from when there are none.
         const dtPolyDetail& d = details[i];
-        if (int(d.vertBase) + d.vertCount > h.detailVertCount ||
-            int(d.triBase) + d.triCount > h.detailTriCount)
+        if (std::size_t(d.vertBase) + d.vertCount > std::size_t(h.detailVertCount) ||
+            std::size_t(d.triBase) + d.triCount > std::size_t(h.detailTriCount) ||
+            (!off_mesh && d.triCount == 0))
             return false;
         for (int t = 0; t < d.triCount; ++t)
             for (int k = 0; k < 3; ++k)
