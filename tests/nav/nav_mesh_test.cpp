@@ -296,12 +296,12 @@ TEST(NavMeshCache, DamagedOrMismatchingFilesAreRebuiltAndRewritten) {
         return s;
     };
     const std::string junk_tile(4000, '\x11');
+    auto a4 = [](std::size_t n) { return (n + 3) & ~std::size_t(3); };
     // A tile edited inside and summed again: the checksums hold, the indices do not.
     auto tampered = [&](auto edit) {
         std::string tile = good.substr(48);
         dtMeshHeader h;
         std::memcpy(&h, tile.data(), sizeof h);
-        auto a4 = [](std::size_t n) { return (n + 3) & ~std::size_t(3); };
         const std::size_t verts = a4(sizeof(dtMeshHeader));
         const std::size_t polys = verts + a4(12 * std::size_t(h.vertCount));
         const std::size_t details = polys + a4(sizeof(dtPoly) * std::size_t(h.polyCount)) +
@@ -359,6 +359,16 @@ TEST(NavMeshCache, DamagedOrMismatchingFilesAreRebuiltAndRewritten) {
          tampered([&](std::string& t, const dtMeshHeader&, std::size_t, std::size_t details) {
              const unsigned char none = 0;
              poke(t, details + offsetof(dtPolyDetail, triCount), &none, sizeof none);
+         }),
+         "not a Detour tile"},
+        {"a polygon whose detail triangles have no outline edge",
+         tampered([&](std::string& t, const dtMeshHeader& h, std::size_t, std::size_t details) {
+             dtPolyDetail d;
+             std::memcpy(&d, t.data() + details, sizeof d);
+             const std::size_t tris = details + a4(sizeof(dtPolyDetail) * h.detailMeshCount) +
+                                      a4(12 * std::size_t(h.detailVertCount));
+             for (std::size_t k = 0; k < d.triCount; ++k)
+                 t[tris + 4 * (d.triBase + k) + 3] = 0;
          }),
          "not a Detour tile"},
         {"a vertex that is not a number",

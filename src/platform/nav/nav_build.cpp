@@ -220,18 +220,22 @@ bool is_detour_tile(const unsigned char* data, std::size_t size) {
             const unsigned short nei = p.neis[k];
             if (nei != 0 && !(nei & DT_EXT_LINK) && nei - 1 >= h.polyCount) return false;
         }
-        // Detour's nearest-point search takes a ground polygon's closest point from its detail
-        // triangles, and has none to take it from when there are none.
         const dtPolyDetail& d = details[i];
         if (std::size_t(d.vertBase) + d.vertCount > std::size_t(h.detailVertCount) ||
-            std::size_t(d.triBase) + d.triCount > std::size_t(h.detailTriCount) ||
-            (!off_mesh && d.triCount == 0))
+            std::size_t(d.triBase) + d.triCount > std::size_t(h.detailTriCount))
             return false;
-        for (int t = 0; t < d.triCount; ++t)
-            for (int k = 0; k < 3; ++k)
-                if (dtris[4 * (d.triBase + std::size_t(t)) + std::size_t(k)] >=
-                    p.vertCount + d.vertCount)
-                    return false;
+        bool boundary = false;
+        for (int t = 0; t < d.triCount; ++t) {
+            const unsigned char* tri = &dtris[4 * (d.triBase + std::size_t(t))];
+            for (int k = 0; k < 3; ++k) {
+                if (tri[k] >= p.vertCount + d.vertCount) return false;
+                boundary =
+                    boundary || (dtGetDetailTriEdgeFlags(tri[3], k) & DT_DETAIL_EDGE_BOUNDARY);
+            }
+        }
+        // Detour's nearest-point search moves a point off a ground polygon onto the nearest
+        // detail edge on its outline, and reads through a null pointer when there is none.
+        if (!off_mesh && !boundary) return false;
     }
     for (std::size_t n = 0; n < nodes.size(); ++n) {
         const int i = nodes[n].i;
