@@ -27,6 +27,8 @@ struct AutoplayOptions {
         Tutorial,  // home -> tutorial: its check points, dialogs and training zombie -> next
         Story,     // home -> story: each chapter's cutscene, the store, the chapter, to the last
         All,       // the tutorial, the levels, the story and free play, in turn
+        Npcs,      // home -> free play -> the Outpost: the leader follows on use and is sent to
+                   // the gate; the fight goes on until the road's waves are down or death
     };
     Journey journey = Journey::Level;
     // Levels to win (level and all journeys). Empty: 3, or no limit when `minutes` is given.
