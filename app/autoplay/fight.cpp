@@ -384,7 +384,7 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     } else if (target) {
         fighting = FightState::Chase;
         why = "a zombie in sight, out of range";
-    } else if (ally && !target) {
+    } else if (ally) {
         fighting = FightState::Command;
         why = "an ally close by, not used yet";
     } else if (full_turn) {
