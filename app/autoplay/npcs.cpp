@@ -207,6 +207,9 @@ class NpcWatcher : public Watcher {
             steps_seen_ = steps;
         }
 
+        // Gone brains first: once none is left (another scene), the numbering starts over.
+        std::erase_if(seen_, [](const Seen& s) { return !s.ai; });
+        if (seen_.empty()) names_.clear();
         // New brains, looked up when components came or went (and once a second).
         if (host.components().size() != components_seen_ || event.now() - looked_at_ >= 1.0) {
             components_seen_ = host.components().size();
@@ -217,20 +220,12 @@ class NpcWatcher : public Watcher {
                 bool known = false;
                 for (const Seen& s : seen_)
                     known = known || s.ai.get() == n;
-                if (!known) seen_.push_back(first_look(*n));
+                if (!known) seen_.push_back(first_look(*n, label_for(n->object().name())));
             }
         }
 
-        for (std::size_t i = 0; i < seen_.size();) {
-            Seen& s = seen_[i];
-            AI* n = s.ai.get();
-            if (!n) {
-                seen_.erase(seen_.begin() + static_cast<std::ptrdiff_t>(i));
-                continue;
-            }
-            look(host, *n, s, no_mesh, event, t);
-            ++i;
-        }
+        for (Seen& s : seen_)
+            look(host, *s.ai.get(), s, no_mesh, event, t);
     }
 
   private:
@@ -238,6 +233,7 @@ class NpcWatcher : public Watcher {
 
     struct Seen {
         Ref<AI> ai;
+        std::string label;  // its name in the lines
         NPCState state = NPCState::Inert;
         bool spawning = false;  // was seen putting itself on the mesh
         bool told = false;      // its appearance (or its missing mesh) was told
@@ -249,9 +245,18 @@ class NpcWatcher : public Watcher {
         float damage = 0;
     };
 
-    static Seen first_look(AI& n) {
+    // Copies of one template share a name: the second and later are told apart by a number.
+    std::string label_for(const std::string& name) {
+        for (auto& [known, count] : names_)
+            if (known == name) return name + " #" + std::to_string(++count);
+        names_.emplace_back(name, 1);
+        return name;
+    }
+
+    static Seen first_look(AI& n, std::string label) {
         Seen s;
         s.ai = Ref<AI>(&n);
+        s.label = std::move(label);
         s.following = n.followPlayer;
         if (const NPCAttack* a = n.NPCAttackComponent.get()) {
             s.shots = a->shotsFired;
@@ -268,13 +273,16 @@ class NpcWatcher : public Watcher {
             if (p == player) return player;
         return o;
     }
-    static std::string name_of(const AI& n, Object* o) {
+    std::string name_of(const AI& n, Object* o) const {
         if (!o) return "nobody";
-        return o == n.playerObj.get() ? "the player" : o->name();
+        if (o == n.playerObj.get()) return "the player";
+        for (const Seen& s : seen_)
+            if (const AI* other = s.ai.get(); other && &other->object() == o) return s.label;
+        return o->name();
     }
 
     void look(Host& host, AI& n, Seen& s, int& no_mesh, EventLine& event, Totals::Npcs& t) {
-        const std::string& name = n.object().name();
+        const std::string& name = s.label;
         const NPCState st = n.state();
         if (st == NPCState::Spawning) s.spawning = true;
         if (!s.told && st != NPCState::Spawning && (st != NPCState::Inert || s.spawning)) {
@@ -345,6 +353,7 @@ class NpcWatcher : public Watcher {
     }
 
     std::vector<Seen> seen_;
+    std::vector<std::pair<std::string, int>> names_;  // NPC names met this run, and how often
     std::size_t components_seen_ = static_cast<std::size_t>(-1);
     double looked_at_ = -100;
     std::size_t log_seen_ = 0;
