@@ -4,7 +4,7 @@
 // that work: a DetourCrowd of N agents on the same routes on the same mesh and, every 0.3 s per
 // agent, the route's turn, the sight ray (Bullet, every hit, one callback reused) for an agent
 // whose target is in range, and a plain scan for the nearest hostile. One iteration is one frame.
-// Counters: the median and 95th-percentile frame (the game's also as a multiple of the raw side's
+// Counters: the median and 95th-percentile frame in this thread's CPU time (the game's also as a multiple of the raw side's
 // at the same N, when both ran), heap allocations per NPC per frame (this program's operator new),
 // sight rays per frame, and how many NPCs saw the player in the end (both sides should say 0).
 #include <benchmark/benchmark.h>
@@ -12,9 +12,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <new>
 #include <type_traits>
@@ -39,27 +39,27 @@ namespace {
 std::atomic<long long> g_allocs{0};
 }  // namespace
 
-void* operator new(std::size_t n) {
+[[gnu::noinline]] void* operator new(std::size_t n) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(n ? n : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t n, std::align_val_t a) {
+[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
     g_allocs.fetch_add(1, std::memory_order_relaxed);
     const std::size_t al = static_cast<std::size_t>(a);
     if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept {
+[[gnu::noinline]] void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::align_val_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
     std::free(p);
 }
 
@@ -135,7 +135,8 @@ Json arena(int n) {
     objs[4]["components"][0]["height"] = kPlayerHeight;
     for (int i = 0; i < n; ++i) {
         const Post p = post(i);
-        const std::string name = "N" + std::to_string(i);
+        std::string name = "N";
+        name += std::to_string(i);
         Json route = {{"name", name + "Route"},
                       {"components", {{{"type", "WaypointGroup"}, {"wayPoints", {"A", "B"}}}}},
                       {"children",
@@ -398,6 +399,14 @@ struct Figures {
 };
 std::map<int, Figures> g_raw;  // the raw side's last figures per N
 
+// This thread's CPU time: the machine is shared, and a frame's wall time would count the time
+// the thread waited for a core.
+double thread_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 template <class Side>
 Figures run(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -411,11 +420,9 @@ Figures run(benchmark::State& state) {
     long long allocs = 0;
     for (auto _ : state) {
         const long long before = g_allocs.load(std::memory_order_relaxed);
-        const auto t0 = std::chrono::steady_clock::now();
+        const double t0 = thread_ms();
         side.frame();
-        ms.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                .count());
+        ms.push_back(thread_ms() - t0);
         allocs += g_allocs.load(std::memory_order_relaxed) - before;
     }
     Figures f;
