@@ -5,21 +5,20 @@
 // agent, the route's turn, the sight ray (Bullet, every hit, one callback reused) for an agent
 // whose target is in range, and a plain scan for the nearest hostile. One iteration is one frame.
 // Counters: the median and 95th-percentile frame in this thread's CPU time (the game's also as a multiple of the raw side's
-// at the same N, when both ran), heap allocations per NPC per frame (this program's operator new),
+// at the same N, when both ran), heap allocations per NPC per frame (the benches' counting operator new),
 // sight rays per frame, and how many NPCs saw the player in the end (both sides should say 0).
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <new>
 #include <type_traits>
 #include <vector>
 
+#include "alloc_count.hpp"
 #include "camera/types.hpp"
 #include "npc/ai.hpp"
 #include "npc/types.hpp"
@@ -34,34 +33,6 @@
 #include "platform/physics/types.hpp"
 #include "raw_crowd.hpp"
 #include "support/world.hpp"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace gw {
 namespace {
@@ -99,7 +70,7 @@ void register_types(TypeRegistry& r) {
     register_nav_types(r);
     register_anim_types(r);
     register_audio_types(r);
-    register_app_types(r);
+    register_device_types(r);
     register_camera_types(r);
     register_npc_types(r);
 }
@@ -419,11 +390,11 @@ Figures run(benchmark::State& state) {
     const long long rays = side.rays();
     long long allocs = 0;
     for (auto _ : state) {
-        const long long before = g_allocs.load(std::memory_order_relaxed);
+        const long long before = bench_allocations();
         const double t0 = thread_ms();
         side.frame();
         ms.push_back(thread_ms() - t0);
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += bench_allocations() - before;
     }
     Figures f;
     std::sort(ms.begin(), ms.end());
