@@ -4,9 +4,10 @@
 // that work: a DetourCrowd of N agents on the same routes on the same mesh and, every 0.3 s per
 // agent, the route's turn, the sight ray (Bullet, every hit, one callback reused) for an agent
 // whose target is in range, and a plain scan for the nearest hostile. One iteration is one frame.
-// Counters: the median and 95th-percentile frame in this thread's CPU time (the game's also as a multiple of the raw side's
-// at the same N, when both ran), heap allocations per NPC per frame (the benches' counting operator new),
-// sight rays per frame, and how many NPCs saw the player in the end (both sides should say 0).
+// Counters: the median and 95th-percentile frame in this thread's CPU time (the game's also as a
+// multiple of the raw side's at the same N, when both ran), heap allocations per NPC per frame (the
+// benches' counting operator new), sight rays per frame, and how many NPCs saw the player in the
+// end (both sides should say 0).
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
@@ -238,13 +239,13 @@ struct RawSide {
 
         broadphase.m_deferedcollide = true;  // pairs are never asked of the broadphase
         cover.setCollisionShape(&cover_shape);
-        cover.setWorldTransform(btTransform(
-            btQuaternion::getIdentity(), btVector3(kCoverAt.x, kCoverSize.y / 2, kCoverAt.z)));
+        cover.setWorldTransform(btTransform(btQuaternion::getIdentity(),
+                                            btVector3(kCoverAt.x, kCoverSize.y / 2, kCoverAt.z)));
         world.addCollisionObject(&cover, kStatic, 0);
         player.setCollisionShape(&player_shape);
-        player.setWorldTransform(btTransform(
-            btQuaternion::getIdentity(),
-            btVector3(kPlayerAt.x, kPlayerAt.y + kPlayerHeight / 2, kPlayerAt.z)));
+        player.setWorldTransform(
+            btTransform(btQuaternion::getIdentity(),
+                        btVector3(kPlayerAt.x, kPlayerAt.y + kPlayerHeight / 2, kPlayerAt.z)));
         world.addCollisionObject(&player, kPlayer, 0);
         sight.m_collisionFilterGroup = kBody;
         sight.m_collisionFilterMask = kStatic | kBody | kPlayer;
