@@ -2,8 +2,10 @@
 // range of a player who stands behind cover (so each of their sensing passes casts a sight ray
 // that the cover blocks), half out of range. Beside it, in the same run, the raw libraries doing
 // that work: a DetourCrowd of N agents on the same routes on the same mesh and, every 0.3 s per
-// agent, the route's turn, the sight ray (Bullet, every hit, one callback reused) for an agent
-// whose target is in range, and a plain scan for the nearest hostile. One iteration is one frame.
+// agent, the turn at the route's end, the sight ray (Bullet, every hit, one callback reused) for
+// an agent whose target is in range, and a plain scan for the nearest hostile. One iteration is
+// one frame. The NPCs spawn together, so on both sides every agent's pass falls in the same
+// frame, one in 18: that frame is the 95th percentile.
 // Counters: the median and 95th-percentile frame in this thread's CPU time (the game's also as a
 // multiple of the raw side's at the same N, when both ran), heap allocations per NPC per frame (the
 // benches' counting operator new), sight rays per frame, and how many NPCs saw the player in the
