@@ -88,7 +88,7 @@ const AI* Bot::ally_in_line(const Vec3& origin, const Vec3& direction, float rea
 
 AI* Bot::ally_to_use(const Vec3& feet) {
     // In third person the camera orbits and the view object the use ray starts from stays level
-    // at head height: the ray passes over an NPC's head (a player there cannot use one either).
+    // at the pitch it had on the switch: level, the ray passes over an NPC's head.
     if (o_.third_person) f_.ally_done = true;
     if (f_.ally_done) return nullptr;
     AI* best = nullptr;
