@@ -87,8 +87,8 @@ const AI* Bot::ally_in_line(const Vec3& origin, const Vec3& direction, float rea
 }
 
 AI* Bot::ally_to_use(const Vec3& feet) {
-    // In third person the camera orbits and the view object the use ray starts from stays level
-    // at the pitch it had on the switch: level, the ray passes over an NPC's head.
+    // In third person the camera orbits and the view object the use ray starts from keeps the
+    // pitch it had at the switch (level, at a level's start): the ray passes over an NPC's head.
     if (o_.third_person) f_.ally_done = true;
     if (f_.ally_done) return nullptr;
     AI* best = nullptr;
