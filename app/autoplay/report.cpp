@@ -84,6 +84,9 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
     if (endless || j == Journey::All) out << "free play, ";
     out << t.deaths << (t.deaths == 1 ? " death" : " deaths") << ", " << t.kills
         << (t.kills == 1 ? " kill" : " kills") << " (" << t.head_shots << " head shots)\n";
+    out << "  skill       " << o.skill << ": " << t.wins << (t.wins == 1 ? " win, " : " wins, ")
+        << t.deaths << (t.deaths == 1 ? " death, " : " deaths, ") << clock_text(t.alive_seconds)
+        << " alive (longest life " << clock_text(t.longest_life) << ")\n";
     if (!t.stars.empty()) {
         out << "  stars      ";
         if (t.stars.size() <= 10) {
