@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "alloc_count.hpp"
 #include "arena_mesh.hpp"
 #include "arena_workload.hpp"
 #include "platform/host/host.hpp"
@@ -42,54 +43,6 @@
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"
 #include "raw_crowd.hpp"
-
-// --- heap allocations of this program, counted ---
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace gw {
 namespace {
@@ -596,14 +549,14 @@ void run(benchmark::State& state) {
     }
     for (int f = 0; f < inputs().warmup; ++f)
         side->frame();
-    const long allocs = g_allocs.load();
+    const long long allocs = bench_allocations();
     const std::size_t hits = side->total_hits();
     const uint64_t searches = side->searches(), stretched = side->stretched();
     for (auto _ : state)
         side->frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["zombies"] = n;
-    state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - allocs) / frames;
+    state.counters["allocs/frame"] = static_cast<double>(bench_allocations() - allocs) / frames;
     state.counters["hits"] = static_cast<double>(side->total_hits() - hits) / frames;
     state.counters["searches"] = static_cast<double>(side->searches() - searches) / frames;
     state.counters["stretched"] = static_cast<double>(side->stretched() - stretched) / frames;

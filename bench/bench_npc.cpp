@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "alloc_count.hpp"
 #include "camera/types.hpp"
 #include "npc/types.hpp"
 #include "platform/anim/types.hpp"
@@ -22,22 +23,6 @@
 #include "platform/physics/types.hpp"
 #include "support/world.hpp"
 
-namespace {
-std::atomic<long long> g_allocs{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace gw {
 namespace {
 
@@ -47,7 +32,7 @@ void register_types(TypeRegistry& r) {
     register_nav_types(r);
     register_anim_types(r);
     register_audio_types(r);
-    register_app_types(r);
+    register_device_types(r);
     register_camera_types(r);
     register_npc_types(r);
 }
@@ -109,13 +94,13 @@ void BM_NpcFrame(benchmark::State& state) {
     std::vector<double> ms;
     long long allocs = 0;
     for (auto _ : state) {
-        const long long before = g_allocs.load(std::memory_order_relaxed);
+        const long long before = bench_allocations();
         const auto t0 = std::chrono::steady_clock::now();
         w.host.frame();
         ms.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count());
-        allocs += g_allocs.load(std::memory_order_relaxed) - before;
+        allocs += bench_allocations() - before;
     }
     std::sort(ms.begin(), ms.end());
     if (!ms.empty()) {
