@@ -263,7 +263,8 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     for (std::size_t i = 0; i < looked_at && !target && sight_lines < skill_.sight_lines; ++i) {
         Mutent* m = zombies_[i].second;
         Object& root = m->object();
-        const bool on_screen = hands_.in_view(eye, look->yaw, look->pitch, aim_point_of(root));
+        const bool on_screen =
+            !person || hands_.in_view(eye, look->yaw, look->pitch, aim_point_of(root));
         if (person && !on_screen && !hands_.followed(m, now())) continue;
         // Standing still it goes for the head; on the move (or when the head is hidden) the body
         // is the surer shot.
