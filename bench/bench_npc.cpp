@@ -62,7 +62,7 @@ Json arena(int n) {
         const float a = static_cast<float>(i) * 2.399963f;
         const float r = near ? 8.f + static_cast<float>(i % 13) : 45.f + static_cast<float>(i % 25);
         const float x = std::sin(a) * r, z = std::abs(std::cos(a)) * r + 1.f;
-        const std::string name = "N" + std::to_string(i);
+        const std::string name = std::string("N").append(std::to_string(i));
         Json route = {{"name", name + "Route"},
                       {"components", {{{"type", "WaypointGroup"}, {"wayPoints", {"A", "B"}}}}},
                       {"children",
