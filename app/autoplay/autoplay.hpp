@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "golden.hpp"
@@ -38,6 +39,9 @@ struct AutoplayOptions {
     bool realtime = false;  // keep pace with the wall clock instead of running flat out
     // Stop after this many minutes of game time.
     std::optional<double> minutes;
+    // How well it plays: "bot" (its own quick thumb), "human" (a person's limits) or "terminal"
+    // (a person at the terminal front end's keys). skill.hpp.
+    std::string skill = "bot";
     bool invulnerable = false;  // the player takes no damage (soaks)
     bool third_person = false;  // the bot taps the camera toggle at each level's start
     // The bot never fires, so free play's population stays as it starts (a flat soak); the

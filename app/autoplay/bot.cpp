@@ -169,6 +169,8 @@ Bot::Bot(GameApp& app, const AutoplayOptions& o, std::ostream& out, int levels_w
       o_(o),
       event(out, app.host(), o.fps),
       watchers_(make_watchers(o, app.registry())),
+      skill_(skill_named(o.skill).value_or(Skill{})),
+      hands_(skill_, o.seed),
       levels_wanted_(levels_wanted),
       phase_(o.journey == Journey::All ? Journey::Tutorial : o.journey) {}
 
@@ -327,6 +329,7 @@ void Bot::on_scene_opened() {
 
 void Bot::open_fight() {
     f_ = Fight{};
+    t_.life = 0;
     live_zombies_ = 0;
     mutents_.clear();
     npcs_.clear();

@@ -16,6 +16,7 @@
 
 #include "autoplay/autoplay.hpp"
 #include "autoplay/fight.hpp"
+#include "autoplay/skill.hpp"
 #include "platform/data/registry.hpp"
 #include "platform/fps/weapon_hit_test.hpp"
 #include "platform/host/host.hpp"
@@ -31,16 +32,6 @@ class LevelManager;
 class Mutent;
 
 namespace autoplay {
-
-// How quickly the bot turns and how much of a crowd it keeps an eye on.
-struct Skill {
-    // A quick thumb on a phone, not a snap.
-    float turn_degrees_per_second = 540.f;
-    float scan_degrees_per_second = 180.f;
-    // Zombies looked at per frame, nearest first, and sight lines drawn to them.
-    std::size_t zombies_looked_at = 8;
-    int sight_lines = 4;
-};
 
 // Hit points under which a zombie this close makes the bot back away.
 constexpr float kHurtHitPoints = 50.f;
@@ -75,6 +66,9 @@ struct Totals {
         int watchdog_steps = 0;
         bool waves_down = false;  // the Outpost's road waves
     } npcs;
+    // Game time in levels and free play while alive; the longest one stay (until the win, the
+    // death or the end of the run).
+    double alive_seconds = 0, longest_life = 0, life = 0;
 };
 
 // The run's event stream: one line per event, after the game clock.
@@ -204,6 +198,7 @@ class Bot {
     EventLine event;
     std::vector<std::unique_ptr<Watcher>> watchers_;
     Skill skill_;
+    Hands hands_;
     int levels_wanted_;  // 0: no limit
     Journey phase_;
     int leg_wins_ = 0;  // levels or chapters won on this leg

@@ -16,6 +16,7 @@
 #include "npc/ai.hpp"
 #include "platform/audio/audio_service.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/device/camera.hpp"
 #include "platform/device/input_state.hpp"
 #include "platform/fps/aim.hpp"
 #include "platform/fps/fps_hooks.hpp"
@@ -82,6 +83,10 @@ void Bot::game_play() {
         return;
     }
     if (left_) return;
+    const double dt = 1.0 / o_.fps;
+    t_.alive_seconds += dt;
+    t_.life += dt;
+    t_.longest_life = std::max(t_.longest_life, t_.life);
     fight(*lm, *player);
 }
 
@@ -256,11 +261,21 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     // the zombies' last step, as a player's eyes are): the bot takes no sync work off the frame.
     const bool auto_sync = physics.auto_sync();
     physics.set_auto_sync(false);
+    // A person acts on what is on screen (or was a moment ago), once it has reacted to it.
+    const bool person = skill_.person();
+    if (person) {
+        hands_.forget(now());
+        if (const Camera* cam = host_.find_first<Camera>())
+            hands_.set_field_of_view(cam->fieldOfView);
+    }
     // Sight lines cost about as much as the crowd is big (every zombie's notice volume lies
     // across them): a few a frame, the nearest zombies first.
     int sight_lines = 0;
     for (std::size_t i = 0; i < looked_at && !target && sight_lines < skill_.sight_lines; ++i) {
         Object& root = *zombies_[i].root;
+        const bool on_screen =
+            !person || hands_.in_view(eye, look->yaw, look->pitch, aim_point_of(root));
+        if (person && !on_screen && !hands_.followed(&root, now())) continue;
         // Standing still it goes for the head; on the move (or when the head is hidden) the body
         // is the surer shot.
         Head* head = zombies_[i].zombie ? root.get_component_in_children<Head>() : nullptr;
@@ -274,6 +289,8 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
             if (physics.linecast(eye, pt, sight_mask, QueryTriggers::Ignore, &hit) &&
                 !(hit.object && within(*hit.object.get(), root)))
                 continue;
+            if (person && on_screen) hands_.seen(&root, now());
+            if (!hands_.noticed(&root, now())) break;
             target = &root;
             target_point = pt;
             target_distance = zombies_[i].distance;
@@ -340,8 +357,10 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     float yaw_err = 0, pitch_err = -look->pitch;
     if (target) {
         const Vec3 d = target_point - eye;
-        yaw_err = wrap180(std::atan2(d.x, d.z) * kRad2Deg - look->yaw);
-        pitch_err = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg - look->pitch;
+        const Vec2 off = hands_.aim_offset(target);
+        yaw_err = wrap180(std::atan2(d.x, d.z) * kRad2Deg + off.x - look->yaw);
+        pitch_err =
+            std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg + off.y - look->pitch;
         f_.last_seen_at = now();
         f_.scanned = 0;
     } else if (now() - f_.last_seen_at > 1.0) {
@@ -349,8 +368,7 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
         f_.scanned += yaw_err;
     }
     // After this frame's turn the view is on the target when the whole error fits in one turn.
-    const bool on_target =
-        target && std::fabs(yaw_err) <= max_turn && std::fabs(pitch_err) <= max_turn;
+    const bool on_target = target && hands_.on_aim(yaw_err, pitch_err, dt, sens_x);
     const bool in_range = weapon && target && target_distance <= weapon->range * 0.95f;
     const bool can_fire = weapon && weapon->bulletsLeft > 0 && !weapon->reloading;
     // An empty clip, or a half-empty one while nobody is in sight.
@@ -511,13 +529,11 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
         move.x = dot(flat(in_the_way->position() - feet), right) > 0 ? -1.f : 1.f;
     }
 
-    const float step_yaw = std::clamp(yaw_err, -max_turn, max_turn);
-    const float step_pitch = std::clamp(pitch_err, -max_turn, max_turn);
-    in.hold({.move = move,
-             .look = Vec2{step_yaw / sens_x, step_pitch / sens_y},
-             .fire = fire && !o_.pacifist,
+    in.hold({.move = hands_.move(move, now()),
+             .look = hands_.look_input(yaw_err, pitch_err, dt, Vec2{sens_x, sens_y}, now()),
+             .fire = hands_.trigger(fire && !o_.pacifist, now()),
              .reload = reload,
-             .sprint = sprint,
+             .sprint = sprint && hands_.can_sprint(),
              .use = use});
 }
 

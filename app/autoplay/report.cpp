@@ -96,6 +96,9 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
             << n.hits_on_player << " on the player for " << std::lround(n.damage_to_player)
             << " damage; " << n.watchdog_steps << " watchdog steps\n";
     }
+    out << "  skill       " << o.skill << ": " << t.wins << (t.wins == 1 ? " win, " : " wins, ")
+        << t.deaths << (t.deaths == 1 ? " death, " : " deaths, ") << clock_text(t.alive_seconds)
+        << " alive (longest life " << clock_text(t.longest_life) << ")\n";
     if (!t.stars.empty()) {
         out << "  stars      ";
         if (t.stars.size() <= 10) {
