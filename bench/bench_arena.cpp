@@ -110,11 +110,10 @@ struct RawArena {
     const ArenaInputs& in;
     // The navigation mesh, built by the same code from the same geometry; only its Detour
     // objects are used.
-    Host mesh_host;
-    NavMeshService& mesh_nav = mesh_host.service<NavMeshService>();
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    dtCrowd* crowd = dtAllocCrowd();
-    dtCrowdAgentParams params{};
+    RawCrowd nav;
+    dtNavMeshQuery* const query = nav.query;
+    dtCrowd* const crowd = nav.crowd;
+    const dtCrowdAgentParams& params = nav.params;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -167,22 +166,15 @@ struct RawArena {
           notice_shape(in.notice_radius),
           player_shape(in.capsule_radius, in.capsule_height - 2 * in.capsule_radius) {
         // The workload's avoidance quality, as the game's side runs it.
-        mesh_nav.configure(
+        nav.nav.configure(
             {.avoidance_quality = in.avoidance_quality, .separation_weight = in.separation_weight});
-        build_mesh();
-        dtNavMesh* mesh = mesh_nav.detour_mesh();
-        if (!mesh) throw std::runtime_error("no navmesh");
-        query->init(mesh, 2048);
-        crowd->init(std::max(n, 1), 0.5f, mesh);
-        mesh_nav.configure_avoidance(*crowd);
-        // The parameters the game's service gives an agent of these settings.
-        Object& proto = mesh_host.create_prototype("proto");
-        auto& settings = proto.add_component<NavMeshAgent>();
-        settings.set_speed(in.speed);
-        settings.set_acceleration(in.acceleration);
-        settings.set_radius(in.radius);
-        settings.set_height(in.height);
-        mesh_nav.crowd_params(settings, params);
+        add_arena_navmesh(nav.host, in);
+        nav.start(n, [&](NavMeshAgent& settings) {
+            settings.set_speed(in.speed);
+            settings.set_acceleration(in.acceleration);
+            settings.set_radius(in.radius);
+            settings.set_height(in.height);
+        });
 
         broadphase.m_deferedcollide = true;  // pairs are never asked of the broadphase
         const Vec3 fsize{in.floor_max.x - in.floor_min.x, 0.1f, in.floor_max.z - in.floor_min.z};
@@ -224,14 +216,8 @@ struct RawArena {
         world.removeCollisionObject(&player);
         for (auto& o : statics)
             world.removeCollisionObject(o.get());
-        dtFreeCrowd(crowd);
-        dtFreeNavMeshQuery(query);
     }
 
-    void build_mesh() {
-        add_arena_navmesh(mesh_host, in);
-        mesh_nav.ensure_ready();
-    }
     void add_static(const Vec3& half, const Vec3& at) {
         box_shapes.push_back(std::make_unique<btBoxShape>(bt(half)));
         auto o = std::make_unique<btCollisionObject>();

@@ -231,6 +231,34 @@ FigureFacts AI::figure_facts() const {
     return f;
 }
 
+void AI::debug_shapes(std::vector<DebugShape>& out) const {
+    constexpr float r = 0.2f;
+    constexpr Color yellow{1, 0.92f, 0.016f, 1}, red{1, 0, 0, 1}, green{0, 1, 0, 1},
+        blue{0, 0, 1, 1};
+    auto sphere = [&](const Vec3& at, const Color& c) {
+        out.push_back({DebugShape::Kind::Sphere, at, at, r, c});
+    };
+    auto line = [&](const Vec3& from, const Vec3& to, const Color& c) {
+        out.push_back({DebugShape::Kind::Line, from, to, 0, c});
+    };
+    const Object& me = object();
+    const Vec3 pos = me.position();
+    const Vec3 eye = pos + me.up() * eyeHeight;
+    sphere(pos, yellow);
+    sphere(pos + Vec3{0, eyeHeight, 0}, red);
+    const bool between =
+        host().service<PhysicsWorld>().linecast(eye, lastVisibleTargetPosition, kAllLayers);
+    line(eye, lastVisibleTargetPosition, between ? red : green);
+    sphere(lastVisibleTargetPosition, between ? red : green);
+    if (const Object* t = target.get())
+        line(eye, t->position() + me.up() * targetEyeHeight, yellow);
+    sphere(eye + me.forward() * 0.6f, green);
+    const NavMeshAgent* a = agent.get();
+    const float width = a ? a->radius() : 0.f;
+    sphere(eye - me.right() * width, blue);
+    sphere(eye + me.right() * width, blue);
+}
+
 // --- start-up and enable ---------------------------------------------------------------------
 
 void AI::start() {
@@ -781,9 +809,18 @@ void AI::CanSeeTarget() {
         sightBlocked = true;
         return;
     }
-    // 7. Ray, nearest hit first, into the reused rows.
-    hit_count_ = static_cast<int>(host().service<PhysicsWorld>().raycast_all(
-        eye, targetDirection, targetDistance, std::span<RaycastHit>(hits), searchMask));
+    // 7. Ray, nearest hit first, into the reused rows. It skips the physics world's auto sync:
+    // every NPC of a scene senses in the same frame, and a sync per ray re-reads every collider
+    // of the scene each time (at a thousand NPCs, most of that frame). The colliders were placed
+    // by this frame's trigger-step sync and the NPCs move after their routines; only what this
+    // frame's updates moved (the player's walk) is seen one frame late, well inside the 0.3 s
+    // between two passes.
+    PhysicsWorld& physics = host().service<PhysicsWorld>();
+    const bool sync = physics.auto_sync();
+    physics.set_auto_sync(false);
+    hit_count_ = static_cast<int>(physics.raycast_all(eye, targetDirection, targetDistance,
+                                                      std::span<RaycastHit>(hits), searchMask));
+    physics.set_auto_sync(sync);
     sightBlocked = false;
     // 8. Behind test.
     if (!huntPlayer && timeout < t && !hurt_recently() && is_player_body(tgt) && !heardPlayer &&
