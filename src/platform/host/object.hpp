@@ -173,17 +173,20 @@ class Object : public Tracked {
     uint64_t order_ = 0;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
-    Vec3 local_position_{};
-    Quat local_rotation_{};
-    Vec3 local_scale_ = Vec3::one();
-    std::vector<std::unique_ptr<Component>> components_;
     // Where it stands in the host's list of moved objects; -1 while it is not on it.
     int32_t moved_slot_ = -1;
 
   public:
     // The physics world's own bookkeeping: its first record of this object's colliders (-1:
-    // none). Kept here so that a moved object leads to its colliders without a lookup.
+    // none). Kept beside the children, which a sync reads with it, so that a moved object
+    // leads to its colliders without a lookup.
     int32_t collider_link = -1;
+
+  private:
+    Vec3 local_position_{};
+    Quat local_rotation_{};
+    Vec3 local_scale_ = Vec3::one();
+    std::vector<std::unique_ptr<Component>> components_;
 };
 
 }  // namespace gw

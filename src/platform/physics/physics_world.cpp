@@ -154,8 +154,7 @@ struct Record {
     int layer = 0;
     bool trigger = false;
     ShapeKey key;
-    uint64_t moved_frame = 0;  // host frame of the last sync that moved it
-    int next_on_object = -1;   // the next record of the same object's colliders
+    int next_on_object = -1;  // the next record of the same object's colliders
     // The rest.
     std::unique_ptr<Link> link;
     btDbvtNode* leaf = nullptr;  // in the sensor tree of its layer
@@ -302,6 +301,9 @@ struct PhysicsWorld::Impl {
     // Only these are visited; the moved objects come from the host's list.
     static constexpr uint8_t kLook = 1, kFat = 2;
     std::vector<uint8_t> visit;
+    // Per record, the host frame of the last sync that moved it: kept apart, so that telling
+    // which fat bounds may shrink reads a packed array, not every record.
+    std::vector<uint64_t> moved_at;
     std::vector<Object*> moved;
     std::vector<const Object*> walk;
     std::vector<int> todo;
@@ -566,6 +568,7 @@ struct PhysicsWorld::Impl {
             index = static_cast<int>(records.size());
             records.emplace_back();
             visit.push_back(0);
+            moved_at.push_back(0);
         }
         Record& r = records[static_cast<std::size_t>(index)];
         r.collider = &c;
@@ -597,7 +600,7 @@ struct PhysicsWorld::Impl {
         r.object->collider_link = index;
         // Its first sync looks at it too: code that adds a collider and then sets its size
         // need not say so.
-        visit[static_cast<std::size_t>(index)] = kLook;
+        visit[static_cast<std::size_t>(index)] = r.fat ? kLook | kFat : kLook;
         c.record_ = index;
         ++live_records;
         if (r.trigger) ++trigger_records;
@@ -641,6 +644,10 @@ struct PhysicsWorld::Impl {
     // object is known only once the object has come in.
     static constexpr std::size_t kFetchAhead = 8;
     static constexpr std::size_t kParentAhead = 4;
+    static constexpr std::size_t kMovedAhead = 12, kChildListAhead = 8, kChildAhead = 4;
+    // Walking the moved objects beats reading every record while fewer than one object in
+    // this many records moved.
+    static constexpr std::size_t kWalkShare = 8;
 
     static void fetch(const void* p) { __builtin_prefetch(p); }
 
@@ -661,12 +668,30 @@ struct PhysicsWorld::Impl {
     }
 
     // The records of the colliders of every moved object and its descendants get a look.
+    // Finding a moved object's colliders reads it and each of its descendants, scattered on
+    // the heap; once a good part of the world moved (a crowd walked), reading every record in
+    // order is cheaper than that, so then every record gets its look.
     void mark_moved() {
         host.take_moved(moved);
-        if (bodies_dirty)
+        if (bodies_dirty || moved.size() * kWalkShare >= live_records) {
             for (std::size_t i = 0; i < records.size(); ++i)
                 if (records[i].collider) visit[i] |= kLook;
-        for (const Object* o : moved) {
+            return;
+        }
+        // The moved objects are scattered on the heap: their lines, their child lists and
+        // their children are asked for ahead of the walk that reads them.
+        const std::size_t n = moved.size();
+        for (std::size_t m = 0; m < n; ++m) {
+            if (m + kMovedAhead < n)
+                if (const Object* a = moved[m + kMovedAhead]) fetch(&a->collider_link);
+            if (m + kChildListAhead < n)
+                if (const Object* a = moved[m + kChildListAhead]; a && !a->children().empty())
+                    fetch(a->children().data());
+            if (m + kChildAhead < n)
+                if (const Object* a = moved[m + kChildAhead])
+                    for (const Object* c : a->children())
+                        fetch(&c->collider_link);
+            const Object* o = moved[m];
             if (!o) continue;
             walk.clear();
             walk.push_back(o);
@@ -716,20 +741,25 @@ struct PhysicsWorld::Impl {
 #endif
         todo.clear();
         for (std::size_t i = 0; i < visit.size(); ++i)
-            if (visit[i]) todo.push_back(static_cast<int>(i));
+            if ((visit[i] & kLook) || ((visit[i] & kFat) && frame - moved_at[i] >= 2))
+                todo.push_back(static_cast<int>(i));
         const std::size_t n = todo.size();
         for (std::size_t k = 0; k < n; ++k) {
-            if (k + kFetchAhead < n)
-                fetch_record(records[static_cast<std::size_t>(todo[k + kFetchAhead])]);
-            if (k + kParentAhead < n)
-                fetch_parent(records[static_cast<std::size_t>(todo[k + kParentAhead])]);
+            if (k + kFetchAhead < n) {
+                const auto a = static_cast<std::size_t>(todo[k + kFetchAhead]);
+                if (visit[a] & kLook) fetch_record(records[a]);
+            }
+            if (k + kParentAhead < n) {
+                const auto a = static_cast<std::size_t>(todo[k + kParentAhead]);
+                if (visit[a] & kLook) fetch_parent(records[a]);
+            }
             const auto i = static_cast<std::size_t>(todo[k]);
             Record& r = records[i];
             if (!r.collider) continue;
             // In the same order as every record's turn used to come, so Bullet sees the same
             // calls in the same order.
             if (!(visit[i] & kLook)) {
-                if (r.fat && frame - r.moved_frame >= 2) set_query_box(r, r.box, false);
+                set_query_box(r, r.box, false);  // fat, and standing still
                 continue;
             }
             visit[i] &= static_cast<uint8_t>(~kLook);
@@ -750,7 +780,7 @@ struct PhysicsWorld::Impl {
             // those stores.
             if (!(t.pose.pos == r.pose.pos) || !(t.pose.rot == r.pose.rot)) {
                 r.pose = t.pose;
-                r.moved_frame = frame;
+                moved_at[i] = frame;
                 moved = true;
             }
             if (moved || changed) set_transform(r);
@@ -783,7 +813,7 @@ struct PhysicsWorld::Impl {
             // next move, twice a frame.
             if (moved || changed)
                 update_bounds(r, moved);
-            else if (r.fat && frame - r.moved_frame >= 2)
+            else if (r.fat && frame - moved_at[i] >= 2)
                 set_query_box(r, r.box, false);
         }
         bodies_dirty = false;
