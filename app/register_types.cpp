@@ -30,7 +30,7 @@ void register_all_types(TypeRegistry& registry) {
     register_tween_types(registry);
     register_anim_types(registry);
     register_audio_types(registry);
-    register_app_types(registry);
+    register_device_types(registry);
     register_nav_types(registry);
     register_physics_types(registry);
     register_camera_types(registry);

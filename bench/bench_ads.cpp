@@ -12,6 +12,7 @@
 #include "ads/ad_manager.hpp"
 #include "ads/ad_settings.hpp"
 #include "ads/types.hpp"
+#include "alloc_count.hpp"
 #include "platform/ads_sim/ad_sim_record.hpp"
 #include "platform/device/types.hpp"
 #include "platform/net/types.hpp"
@@ -19,37 +20,12 @@
 #include "support/offline_net.hpp"
 #include "support/world.hpp"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-
 namespace gw {
 namespace {
 
 void register_types(TypeRegistry& r) {
     register_ui_types(r);
-    register_app_types(r);
+    register_device_types(r);
     register_net_types(r);
     register_ads_types(r);
 }
@@ -57,14 +33,14 @@ void register_types(TypeRegistry& r) {
 void frames(benchmark::State& state, test::TestWorld& w) {
     for (int i = 0; i < 120; ++i)
         w.host.frame();  // warm: the probe answered, both loads asked for
-    const long before = g_allocs.load();
+    const long long before = bench_allocations();
     long n = 0;
     for (auto _ : state) {
         w.host.frame();
         ++n;
     }
     state.counters["allocs/frame"] =
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(n ? n : 1);
+        static_cast<double>(bench_allocations() - before) / static_cast<double>(n ? n : 1);
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

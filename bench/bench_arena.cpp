@@ -34,6 +34,7 @@
 #include <string_view>
 #include <vector>
 
+#include "alloc_count.hpp"
 #include "arena_mesh.hpp"
 #include "arena_workload.hpp"
 #include "platform/host/host.hpp"
@@ -42,54 +43,6 @@
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"
 #include "raw_crowd.hpp"
-
-// --- heap allocations of this program, counted ---
-
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
 
 namespace gw {
 namespace {
@@ -157,11 +110,10 @@ struct RawArena {
     const ArenaInputs& in;
     // The navigation mesh, built by the same code from the same geometry; only its Detour
     // objects are used.
-    Host mesh_host;
-    NavMeshService& mesh_nav = mesh_host.service<NavMeshService>();
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    dtCrowd* crowd = dtAllocCrowd();
-    dtCrowdAgentParams params{};
+    RawCrowd nav;
+    dtNavMeshQuery* const query = nav.query;
+    dtCrowd* const crowd = nav.crowd;
+    const dtCrowdAgentParams& params = nav.params;
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -214,22 +166,15 @@ struct RawArena {
           notice_shape(in.notice_radius),
           player_shape(in.capsule_radius, in.capsule_height - 2 * in.capsule_radius) {
         // The workload's avoidance quality, as the game's side runs it.
-        mesh_nav.configure(
+        nav.nav.configure(
             {.avoidance_quality = in.avoidance_quality, .separation_weight = in.separation_weight});
-        build_mesh();
-        dtNavMesh* mesh = mesh_nav.detour_mesh();
-        if (!mesh) throw std::runtime_error("no navmesh");
-        query->init(mesh, 2048);
-        crowd->init(std::max(n, 1), 0.5f, mesh);
-        mesh_nav.configure_avoidance(*crowd);
-        // The parameters the game's service gives an agent of these settings.
-        Object& proto = mesh_host.create_prototype("proto");
-        auto& settings = proto.add_component<NavMeshAgent>();
-        settings.set_speed(in.speed);
-        settings.set_acceleration(in.acceleration);
-        settings.set_radius(in.radius);
-        settings.set_height(in.height);
-        mesh_nav.crowd_params(settings, params);
+        add_arena_navmesh(nav.host, in);
+        nav.start(n, [&](NavMeshAgent& settings) {
+            settings.set_speed(in.speed);
+            settings.set_acceleration(in.acceleration);
+            settings.set_radius(in.radius);
+            settings.set_height(in.height);
+        });
 
         broadphase.m_deferedcollide = true;  // pairs are never asked of the broadphase
         const Vec3 fsize{in.floor_max.x - in.floor_min.x, 0.1f, in.floor_max.z - in.floor_min.z};
@@ -271,14 +216,8 @@ struct RawArena {
         world.removeCollisionObject(&player);
         for (auto& o : statics)
             world.removeCollisionObject(o.get());
-        dtFreeCrowd(crowd);
-        dtFreeNavMeshQuery(query);
     }
 
-    void build_mesh() {
-        add_arena_navmesh(mesh_host, in);
-        mesh_nav.ensure_ready();
-    }
     void add_static(const Vec3& half, const Vec3& at) {
         box_shapes.push_back(std::make_unique<btBoxShape>(bt(half)));
         auto o = std::make_unique<btCollisionObject>();
@@ -596,14 +535,14 @@ void run(benchmark::State& state) {
     }
     for (int f = 0; f < inputs().warmup; ++f)
         side->frame();
-    const long allocs = g_allocs.load();
+    const long long allocs = bench_allocations();
     const std::size_t hits = side->total_hits();
     const uint64_t searches = side->searches(), stretched = side->stretched();
     for (auto _ : state)
         side->frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["zombies"] = n;
-    state.counters["allocs/frame"] = static_cast<double>(g_allocs.load() - allocs) / frames;
+    state.counters["allocs/frame"] = static_cast<double>(bench_allocations() - allocs) / frames;
     state.counters["hits"] = static_cast<double>(side->total_hits() - hits) / frames;
     state.counters["searches"] = static_cast<double>(side->searches() - searches) / frames;
     state.counters["stretched"] = static_cast<double>(side->stretched() - stretched) / frames;

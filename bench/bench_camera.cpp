@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "alloc_count.hpp"
 #include "camera/camera_control.hpp"
 #include "camera/types.hpp"
 #include "platform/anim/types.hpp"
@@ -30,52 +31,6 @@
 #include "platform/physics/types.hpp"
 #include "support/world.hpp"
 
-namespace {
-std::atomic<long> g_allocs{0};
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t n) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n) {
-    return operator new(n);
-}
-[[gnu::noinline]] void* operator new(std::size_t n, std::align_val_t a) {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    const std::size_t al = static_cast<std::size_t>(a);
-    if (void* p = std::aligned_alloc(al, (n + al - 1) / al * al)) return p;
-    throw std::bad_alloc();
-}
-[[gnu::noinline]] void* operator new[](std::size_t n, std::align_val_t a) {
-    return operator new(n, a);
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-    std::free(p);
-}
-
 namespace gw {
 namespace {
 
@@ -84,7 +39,7 @@ constexpr float kSphere = 0.3f;
 constexpr float kZoom = 6.5f;
 
 void register_all(TypeRegistry& r) {
-    register_app_types(r);
+    register_device_types(r);
     register_physics_types(r);
     register_nav_types(r);
     register_anim_types(r);
@@ -170,13 +125,14 @@ struct CameraScene {
 void run_update(benchmark::State& state, bool third) {
     CameraScene s(third);
     if (s.cc->thirdPersonActive != third) state.SkipWithError("the camera is not in its view");
-    const long before = g_allocs.load();
+    const long long before = bench_allocations();
     for (auto _ : state) {
         s.cc->update();
         benchmark::DoNotOptimize(s.cc->camPos);
     }
-    state.counters["allocs/update"] = benchmark::Counter(
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/update"] =
+        benchmark::Counter(static_cast<double>(bench_allocations() - before) /
+                           static_cast<double>(state.iterations()));
     if (third) state.counters["distance"] = s.cc->currentDistance + s.cc->smoothedDistance;
 }
 
@@ -218,15 +174,16 @@ void BM_SphereSweep_Raw(benchmark::State& state) {
     const btTransform t0(btQuaternion::getIdentity(), bt(from));
     const btTransform t1(btQuaternion::getIdentity(), bt(from + dir * kZoom));
     float hit = -1;
-    const long before = g_allocs.load();
+    const long long before = bench_allocations();
     for (auto _ : state) {
         btCollisionWorld::ClosestConvexResultCallback cb(t0.getOrigin(), t1.getOrigin());
         world.convexSweepTest(&sphere, t0, t1, cb);
         hit = cb.hasHit() ? cb.m_closestHitFraction * kZoom : -1;
         benchmark::DoNotOptimize(hit);
     }
-    state.counters["allocs/update"] = benchmark::Counter(
-        static_cast<double>(g_allocs.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/update"] =
+        benchmark::Counter(static_cast<double>(bench_allocations() - before) /
+                           static_cast<double>(state.iterations()));
     state.counters["hit"] = hit;
     for (auto& o : objects)
         world.removeCollisionObject(o.get());

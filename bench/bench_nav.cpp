@@ -101,9 +101,9 @@ struct OurArena {
 // --- raw ---
 
 struct RawArena {
-    OurArena mesh_owner{0};  // builds the same mesh; the crowd below is Detour's alone
-    dtNavMeshQuery* query = dtAllocNavMeshQuery();
-    dtCrowd* crowd = dtAllocCrowd();
+    RawCrowd nav;  // the same mesh; the crowd is Detour's alone
+    dtNavMeshQuery* const query = nav.query;
+    dtCrowd* const crowd = nav.crowd;
     std::vector<std::size_t> next;
     std::vector<Vec3> positions;
     std::vector<Quat> rotations;
@@ -111,20 +111,15 @@ struct RawArena {
 
     explicit RawArena(int n) {
         const ArenaInputs& a = arena();
-        dtNavMesh* mesh = mesh_owner.nav.detour_mesh();
-        if (!mesh) throw std::runtime_error("no navmesh");
-        query->init(mesh, 2048);
-        crowd->init(n, 0.5f, mesh);
-        mesh_owner.nav.configure_avoidance(*crowd);
+        add_arena_navmesh(nav.host, a);
         // The parameters our layer gives an agent of these settings (same work, same values).
-        Object& proto = mesh_owner.host.create_prototype("proto");
-        auto& settings = proto.add_component<NavMeshAgent>();
-        settings.set_speed(a.speed);
-        settings.set_acceleration(a.acceleration);
-        settings.set_radius(a.radius);
-        settings.set_height(a.height);
-        dtCrowdAgentParams params;
-        mesh_owner.nav.crowd_params(settings, params);
+        nav.start(n, [&](NavMeshAgent& settings) {
+            settings.set_speed(a.speed);
+            settings.set_acceleration(a.acceleration);
+            settings.set_radius(a.radius);
+            settings.set_height(a.height);
+        });
+        const dtCrowdAgentParams& params = nav.params;
         const float ext[3] = {1.f, 2.f, 1.f};
         for (int i = 0; i < n; ++i) {
             const Vec3& s = a.spawns[static_cast<std::size_t>(i)];
@@ -138,11 +133,6 @@ struct RawArena {
         positions.resize(static_cast<std::size_t>(n));
         rotations.resize(static_cast<std::size_t>(n));
     }
-    ~RawArena() {
-        dtFreeCrowd(crowd);
-        dtFreeNavMeshQuery(query);
-    }
-
     void frame() {
         const ArenaInputs& a = arena();
         const float ext[3] = {1.f, 2.f, 1.f};

@@ -1,11 +1,57 @@
-// What the game's navigation agent reports, read straight off a raw crowd agent, for the benches'
-// raw-library sides: a search is pending, and the length of the path left.
+// The benches' raw-library sides on DetourCrowd: a crowd of their own on a mesh the game's code
+// builds from the same geometry, and what the game's navigation agent reports, read straight off
+// a raw crowd agent (a search is pending, the length of the path left).
 #pragma once
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "platform/host/host.hpp"
+#include "platform/nav/nav_mesh_agent.hpp"
+#include "platform/nav/nav_mesh_service.hpp"
 
 namespace gw {
+
+// The mesh comes from the game's service on a host of the bench's own (put the navigation
+// geometry on `host`, then start()); only its Detour objects are used, so both sides walk the
+// same polygons.
+struct RawCrowd {
+    Host host;
+    NavMeshService& nav = host.service<NavMeshService>();
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    dtCrowd* crowd = dtAllocCrowd();
+    // What the game's service gives an agent of the settings handed to start().
+    dtCrowdAgentParams params{};
+
+    RawCrowd() = default;
+    RawCrowd(const RawCrowd&) = delete;
+    RawCrowd& operator=(const RawCrowd&) = delete;
+    ~RawCrowd() {
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+    }
+
+    // Builds the mesh, makes room for `agents` in the crowd with the service's avoidance presets,
+    // and works out `params` from an agent that `settings(NavMeshAgent&)` sets up. Throws without
+    // a mesh.
+    template <class Settings>
+    void start(int agents, Settings&& settings) {
+        nav.ensure_ready();
+        dtNavMesh* mesh = nav.detour_mesh();
+        if (!mesh) throw std::runtime_error("no navmesh");
+        query->init(mesh, 2048);
+        crowd->init(std::max(agents, 1), 0.5f, mesh);
+        nav.configure_avoidance(*crowd);
+        Object& proto = host.create_prototype("proto");
+        auto& agent = proto.add_component<NavMeshAgent>();
+        settings(agent);
+        nav.crowd_params(agent, params);
+    }
+};
 
 // The crowd's own replans keep walking the current path; only a search for a new destination is
 // pending.

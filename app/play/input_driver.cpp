@@ -73,6 +73,9 @@ void InputDriver::key(SDL_Keycode k, bool down, bool repeat) {
         case SDLK_c:
             input_.hold(InputButton::CameraToggle, down);
             break;
+        case SDLK_f:
+            input_.hold(InputButton::Use, down);
+            break;
         case SDLK_ESCAPE:
             if (down && !repeat && targets_.pause_or_resume) targets_.pause_or_resume();
             break;
@@ -157,6 +160,9 @@ bool InputDriver::handle(const SDL_Event& ev) {
                     break;
                 case SDL_CONTROLLER_BUTTON_LEFTSTICK:
                     input_.hold(InputButton::Sprint, down);
+                    break;
+                case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+                    input_.hold(InputButton::Use, down);
                     break;
                 case SDL_CONTROLLER_BUTTON_START:
                     if (down && targets_.pause_or_resume) targets_.pause_or_resume();

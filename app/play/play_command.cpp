@@ -76,8 +76,10 @@ CLI::App* add_play_command(CLI::App& cli, PlayOptions& o) {
     auto* play = cli.add_subcommand(
         "play",
         "The game in a desktop window (SDL2 + OpenGL 3.3). Keys: WASD/arrows move, mouse look "
-        "(click the 3D view to lock the cursor), left button fire, right aim, R reload, 1-9 the "
-        "weapon switcher's n-th icon, C camera, Esc pause/resume, F1 developer overlay; a game "
+        "(click the 3D view to lock the cursor), left button fire, right aim, R reload, F use (an "
+        "ally "
+        "looked at), 1-9 the weapon switcher's n-th icon, C camera, Esc pause/resume, F1 developer "
+        "overlay; a game "
         "controller and touches work too");
     play->add_option("--seed", o.seed, "Seed of the game's random source (default 1)")
         ->check(seed_check());

@@ -143,6 +143,11 @@ class TuiRun {
                 // A tap of the camera toggle: a terminal cannot tell how long a key is held.
                 camera_until_ = now + std::chrono::milliseconds(100);
                 break;
+            case 'f':
+            case 'F':
+                // Use: a tap, as the camera toggle; an ally looked at within reach takes orders.
+                use_until_ = now + std::chrono::milliseconds(100);
+                break;
             case 'p':
             case 'P':
                 pause();
@@ -163,7 +168,8 @@ class TuiRun {
                                           .look = Vec2{turn, 0},
                                           .fire = fire_.held(now),
                                           .reload = reload_,
-                                          .camera = now < camera_until_});
+                                          .camera = now < camera_until_,
+                                          .use = now < use_until_});
         reload_ = false;
     }
 
@@ -207,15 +213,24 @@ class TuiRun {
         frontend::collect_world(host_, world_);
         frontend::collect_ads(host_, ads_);
         buttons_ = button_list(widgets_, glyphs_);
-        // The selection follows its button while it stays; a new screen starts at the top.
+        // The selection follows its button while it stays; a new screen or panel (no button of
+        // the last list is left) starts at the top, and one lost button leaves it in place.
         const bool new_scene = host_.active_scene() != scene_;
         scene_ = host_.active_scene();
         int found = -1;
-        for (std::size_t i = 0; i < buttons_.size(); ++i)
-            if (buttons_[i].widget->object == selected_object_.get()) found = static_cast<int>(i);
+        bool kept_any = false;
+        for (std::size_t i = 0; i < buttons_.size(); ++i) {
+            const Object* o = buttons_[i].widget->object;
+            if (o == selected_object_.get()) found = static_cast<int>(i);
+            for (const Object* was : shown_buttons_)
+                kept_any = kept_any || was == o;
+        }
+        shown_buttons_.clear();
+        for (const ListEntry& e : buttons_)
+            shown_buttons_.push_back(e.widget->object);
         if (found < 0)
             selected_ = buttons_.empty() ? -1
-                        : new_scene || selected_ < 0
+                        : new_scene || !kept_any || selected_ < 0
                             ? 0
                             : std::min(selected_, static_cast<int>(buttons_.size()) - 1);
         else
@@ -254,10 +269,13 @@ class TuiRun {
     std::string scene_;
     int selected_ = -1;
     Ref<Object> selected_object_;
+    // The buttons of the last list drawn, only compared by address, never followed.
+    std::vector<const Object*> shown_buttons_;
     std::string status_;
     Clock::time_point status_until_{};
     HeldKey forward_, back_, left_, right_, fire_;
     Clock::time_point camera_until_{};
+    Clock::time_point use_until_{};
     bool reload_ = false;
     float turn_ = 0;
 };

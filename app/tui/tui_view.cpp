@@ -517,7 +517,25 @@ void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
         const std::string legend = std::string(g.wall) + " wall " + g.low + " cover " + g.zombie +
                                    " zombie " + g.dead + " dead " + g.place + " goal";
         const int from = 11 + columns(s.scene) + 3, to = W - 1 - columns(buf) - 2;
-        if (to - from >= columns(legend)) grid.put(from, 0, legend, Ink::Title);
+        if (to - from >= columns(legend)) {
+            grid.put(from, 0, legend, Ink::Title);
+            // Where armed people walk the map, their arrows' colours say whose side they are on.
+            bool npcs = false;
+            for (const auto& f : s.world->figures)
+                npcs = npcs || f.kind == frontend::Figure::Kind::Ally ||
+                       f.kind == frontend::Figure::Kind::Enemy;
+            const std::string up = g.facing[0];
+            const int keys = columns(up) * 3 + columns(" you  ally  foe") + 1;
+            int x = from + columns(legend) + 1;
+            if (npcs && to - x >= keys)
+                for (const auto& [text, ink] : {std::pair<const char*, Ink>{"you", Ink::Player},
+                                                {"ally", Ink::Ally},
+                                                {"foe", Ink::Enemy}}) {
+                    grid.put(x, 0, up, ink);
+                    grid.put(x + columns(up) + 1, 0, text, Ink::Title);
+                    x += columns(up) + 1 + columns(text) + 1;
+                }
+        }
     }
     const int body_top = 1, body_rows = H - 3;
     if (level) {
@@ -530,10 +548,13 @@ void draw_screen(Grid& grid, const Screen& s, const Glyphs& g) {
         draw_texts(grid, side, body_top + list_rows + (list_rows > 0 ? 1 : 0), side_w,
                    body_rows - list_rows - 1, s, g);
         grid.put(0, H - 2, hud_line(s.world->hud, g), s.world->hud.dead ? Ink::Warn : Ink::Bar);
-        grid.put(0, H - 1,
-                 s.status.empty() ? "WASD move  arrows turn  space fire  r reload  c camera  p "
-                                    "pause  Enter press  q quit"
-                                  : s.status,
+        // The keys, spaced out where the terminal is wide enough and close together where not.
+        const std::string_view keys =
+            W >= 91 ? "WASD move  arrows turn  space fire  r reload  f use  c camera  p pause  "
+                      "Enter press  q quit"
+                    : "WASD move arrows turn space fire r reload f use c cam p pause Enter press q "
+                      "quit";
+        grid.put(0, H - 1, s.status.empty() ? keys : std::string_view(s.status),
                  s.status.empty() ? Ink::Dim : Ink::Warn);
     } else {
         const int list_w = 30;

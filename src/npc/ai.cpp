@@ -781,9 +781,18 @@ void AI::CanSeeTarget() {
         sightBlocked = true;
         return;
     }
-    // 7. Ray, nearest hit first, into the reused rows.
-    hit_count_ = static_cast<int>(host().service<PhysicsWorld>().raycast_all(
-        eye, targetDirection, targetDistance, std::span<RaycastHit>(hits), searchMask));
+    // 7. Ray, nearest hit first, into the reused rows. It skips the physics world's auto sync:
+    // every NPC of a scene senses in the same frame, and a sync per ray re-reads every collider
+    // of the scene each time (at a thousand NPCs, most of that frame). The colliders were placed
+    // by this frame's trigger-step sync and the NPCs move after their routines; only what this
+    // frame's updates moved (the player's walk) is seen one frame late, well inside the 0.3 s
+    // between two passes.
+    PhysicsWorld& physics = host().service<PhysicsWorld>();
+    const bool sync = physics.auto_sync();
+    physics.set_auto_sync(false);
+    hit_count_ = static_cast<int>(physics.raycast_all(eye, targetDirection, targetDistance,
+                                                      std::span<RaycastHit>(hits), searchMask));
+    physics.set_auto_sync(sync);
     sightBlocked = false;
     // 8. Behind test.
     if (!huntPlayer && timeout < t && !hurt_recently() && is_player_body(tgt) && !heardPlayer &&

@@ -25,7 +25,7 @@ namespace gw::test {
 
 inline void register_ad_world_types(TypeRegistry& r) {
     register_ui_types(r);
-    register_app_types(r);
+    register_device_types(r);
     register_net_types(r);
     register_ads_types(r);
 }

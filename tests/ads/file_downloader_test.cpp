@@ -20,7 +20,7 @@ namespace {
 
 void register_types(TypeRegistry& r) {
     register_ui_types(r);
-    register_app_types(r);
+    register_device_types(r);
     register_net_types(r);
     register_ads_types(r);
 }

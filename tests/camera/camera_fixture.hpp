@@ -22,7 +22,7 @@
 namespace gw::test {
 
 inline void register_camera_test_types(TypeRegistry& r) {
-    register_app_types(r);
+    register_device_types(r);
     register_physics_types(r);
     register_nav_types(r);
     register_anim_types(r);

@@ -37,7 +37,7 @@ struct DieProbe : Component {
 };
 
 inline void register_fps_test_types(TypeRegistry& r) {
-    register_app_types(r);
+    register_device_types(r);
     register_physics_types(r);
     register_nav_types(r);
     register_fps_types(r);

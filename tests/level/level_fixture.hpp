@@ -45,7 +45,7 @@ inline void register_level_world_types(TypeRegistry& r) {
     register_nav_types(r);
     register_anim_types(r);
     register_audio_types(r);
-    register_app_types(r);
+    register_device_types(r);
     register_ui_types(r);
     register_tween_types(r);
     register_store_types(r);

@@ -348,7 +348,7 @@ TEST(LevelSelectionScene, TheSceneFileWiresEveryControl) {
         register_ui_types(r);
         register_tween_types(r);
         register_audio_types(r);
-        register_app_types(r);
+        register_device_types(r);
         register_store_types(r);
         register_ads_types(r);
         register_progress_types(r);

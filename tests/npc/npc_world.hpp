@@ -39,7 +39,7 @@ inline void register_npc_world_types(TypeRegistry& r) {
     register_nav_types(r);
     register_anim_types(r);
     register_audio_types(r);
-    register_app_types(r);
+    register_device_types(r);
     register_camera_types(r);
     register_npc_types(r);
 }

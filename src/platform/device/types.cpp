@@ -5,7 +5,7 @@
 
 namespace gw {
 
-void register_app_types(TypeRegistry& r) {
+void register_device_types(TypeRegistry& r) {
     r.enumeration<CursorLockMode>("CursorLockMode", {{"None", CursorLockMode::None},
                                                      {"Locked", CursorLockMode::Locked},
                                                      {"Confined", CursorLockMode::Confined}});

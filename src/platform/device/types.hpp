@@ -6,6 +6,6 @@
 namespace gw {
 
 // CursorLockMode and InputButton (the services themselves are reached with host.service<S>()).
-void register_app_types(TypeRegistry& r);
+void register_device_types(TypeRegistry& r);
 
 }  // namespace gw

@@ -73,8 +73,9 @@ void NPCRegistry::FindClosestTarget(Object& npc, NPCBrain& brain, Vec3 position,
     float nearest_distance = distance_;
     for (const Ref<NPCBrain>& r : Npcs) {
         NPCBrain* other = r.get();
+        // The faction first: it is the cheapest test, and most brains fail it.
+        if (!other || !npc_factions_hostile(faction, other->faction())) continue;
         if (!usable(other) || other == &brain || &other->object() == &npc) continue;
-        if (!npc_factions_hostile(faction, other->faction())) continue;
         const float d = distance(other->object().position(), position);
         if (d < nearest_distance) {
             nearest = other;
