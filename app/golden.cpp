@@ -183,7 +183,9 @@ void GoldenRecorder::record(Host* host, long frame) {
         const auto& lines = record.lines();
         for (std::size_t i = record.new_since(log_seen_); i < lines.size(); ++i) {
             log += to_string(lines[i].level);
-            log += " " + replace_all(lines[i].text, data_name_, "<data>") + "\n";
+            log += ' ';
+            log += replace_all(lines[i].text, data_name_, "<data>");
+            log += '\n';
         }
         log_seen_ = record.total();
     }

@@ -290,6 +290,12 @@ int main(int argc, char** argv) {
     auto* minutes_opt =
         autoplay->add_option("--minutes", minutes, "Stop after this many minutes of game time");
     autoplay->add_flag("--invulnerable", ao.invulnerable, "The player takes no damage (soaks)");
+    autoplay
+        ->add_option("--skill", ao.skill,
+                     "How well it plays: bot (default: its own quick thumb), human (a person's "
+                     "reaction, turn rate, aim, view and bursts) or terminal (a person at the "
+                     "terminal's keys)")
+        ->check(CLI::IsMember({"bot", "human", "terminal"}));
     std::string camera_view = "first";
     autoplay
         ->add_option("--camera", camera_view,

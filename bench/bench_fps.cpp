@@ -65,7 +65,7 @@ Json arena(int zombies) {
     std::uniform_real_distribution<float> d(-28.f, 28.f);
     for (int i = 0; i < zombies; ++i) {
         objs.push_back(
-            {{"name", "Z" + std::to_string(i)},
+            {{"name", std::string("Z").append(std::to_string(i))},
              {"layer", 13},
              {"position", {d(rng), 0, d(rng)}},
              {"components",

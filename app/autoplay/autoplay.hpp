@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "golden.hpp"
@@ -27,6 +28,8 @@ struct AutoplayOptions {
         Tutorial,  // home -> tutorial: its check points, dialogs and training zombie -> next
         Story,     // home -> story: each chapter's cutscene, the store, the chapter, to the last
         All,       // the tutorial, the levels, the story and free play, in turn
+        Npcs,      // home -> free play -> the Outpost: the leader follows on use and is sent to
+                   // the gate; the fight goes on until the road's waves are down or death
     };
     Journey journey = Journey::Level;
     // Levels to win (level and all journeys). Empty: 3, or no limit when `minutes` is given.
@@ -36,6 +39,9 @@ struct AutoplayOptions {
     bool realtime = false;  // keep pace with the wall clock instead of running flat out
     // Stop after this many minutes of game time.
     std::optional<double> minutes;
+    // How well it plays: "bot" (its own quick thumb), "human" (a person's limits) or "terminal"
+    // (a person at the terminal front end's keys). skill.hpp.
+    std::string skill = "bot";
     bool invulnerable = false;  // the player takes no damage (soaks)
     bool third_person = false;  // the bot taps the camera toggle at each level's start
     // The bot never fires, so free play's population stays as it starts (a flat soak); the

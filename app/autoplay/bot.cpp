@@ -16,6 +16,7 @@
 #include "platform/persist/storage.hpp"
 #include "platform/ui/button.hpp"
 #include "progress/progress_keys.hpp"
+#include "progress/scene_names.hpp"
 #include "query.hpp"
 #include "store/weapon_baughted_system.hpp"
 
@@ -155,6 +156,7 @@ std::vector<std::unique_ptr<Watcher>> make_watchers(const AutoplayOptions&,
     std::vector<std::unique_ptr<Watcher>> w;
     w.push_back(std::make_unique<EngineErrors>());
     w.push_back(std::make_unique<Ads>(reg));
+    w.push_back(make_npc_watcher());
     return w;
 }
 
@@ -167,8 +169,14 @@ Bot::Bot(GameApp& app, const AutoplayOptions& o, std::ostream& out, int levels_w
       o_(o),
       event(out, app.host(), o.fps),
       watchers_(make_watchers(o, app.registry())),
+      skill_(skill_named(o.skill).value_or(Skill{})),
+      hands_(skill_, o.seed),
       levels_wanted_(levels_wanted),
       phase_(o.journey == Journey::All ? Journey::Tutorial : o.journey) {}
+
+bool Bot::in_level() const {
+    return scene_ == "GamePlay" || scene_ == scenes::Outpost;
+}
 
 InputState& Bot::input() {
     return host_.service<InputState>();
@@ -241,9 +249,9 @@ void Bot::step() {
         on_scene_opened();
     }
 
-    const double patience = scene_ == "GamePlay" ? kFightPatience : kMenuPatience;
+    const double patience = in_level() ? kFightPatience : kMenuPatience;
     // A pacifist fights nobody: nothing is meant to happen in its fight.
-    const bool waits = o_.pacifist && scene_ == "GamePlay";
+    const bool waits = o_.pacifist && in_level();
     if (!waits && now() - progress_at_ > patience) {
         stop(false, "stuck on " + scene_ + ": nothing happened for " + seconds_text(patience));
         return;
@@ -254,6 +262,7 @@ void Bot::step() {
         {"HomeScreen", &Bot::home_screen},    {"LevelSelection", &Bot::level_selection},
         {"GunSelection", &Bot::store},        {"GamePlay", &Bot::game_play},
         {"GamePlayTutorial", &Bot::tutorial}, {"CutScenes", &Bot::cutscene},
+        {scenes::Outpost, &Bot::game_play},
     };
     for (const auto& [name, screen] : kScreens)
         if (scene_ == name) {
@@ -311,7 +320,7 @@ void Bot::on_scene_opened() {
         event("scene CutScenes: chapter " + std::to_string(chapter + 1));
         return;
     }
-    if (scene_ == "GamePlay") {
+    if (in_level()) {
         open_fight();
         return;
     }
@@ -320,8 +329,10 @@ void Bot::on_scene_opened() {
 
 void Bot::open_fight() {
     f_ = Fight{};
+    t_.life = 0;
     live_zombies_ = 0;
     mutents_.clear();
+    npcs_.clear();
     components_seen_ = 0;
     mutents_at_ = -100;
     f_.started_at = now();
@@ -329,10 +340,12 @@ void Bot::open_fight() {
     persist::ProgressStore& p = host_.service<persist::Storage>().prefs();
     f_.story = p.get_int(keys::StoryMode, 0) == 1;
     f_.endless = !f_.story && p.get_int(keys::isLevelSelection, 0) != 1;
+    f_.outpost = scene_ == scenes::Outpost;
     f_.level = p.get_int(f_.story ? keys::StoryIndex : keys::SelectedLevel, 0);
-    std::string what = f_.endless ? std::string("free play")
-                       : f_.story ? "story chapter " + std::to_string(f_.level + 1)
-                                  : "level " + std::to_string(f_.level + 1);
+    std::string what = f_.outpost   ? std::string("the Outpost")
+                       : f_.endless ? std::string("free play")
+                       : f_.story   ? "story chapter " + std::to_string(f_.level + 1)
+                                    : "level " + std::to_string(f_.level + 1);
     if (LevelManager* lm = host_.find_first<LevelManager>()) {
         f_.kills_seen = lm->total_zombie_killed();
         f_.money_seen = lm->money;
@@ -348,7 +361,7 @@ void Bot::open_fight() {
         input().hold(InputButton::CameraToggle, true);
         f_.camera_tapped = true;
     }
-    event("scene GamePlay: " + what +
+    event("scene " + scene_ + ": " + what +
           (o_.pacifist       ? " (pacifist)"
            : o_.invulnerable ? " (invulnerable)"
                              : ""));

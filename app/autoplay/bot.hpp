@@ -6,6 +6,7 @@
 // lines come from a Watcher listed in make_watchers (bot.cpp); how well it plays is a Skill.
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -15,11 +16,14 @@
 
 #include "autoplay/autoplay.hpp"
 #include "autoplay/fight.hpp"
+#include "autoplay/skill.hpp"
 #include "platform/data/registry.hpp"
+#include "platform/fps/weapon_hit_test.hpp"
 #include "platform/host/host.hpp"
 
 namespace gw {
 
+class AI;
 class Button;
 class FPSPlayer;
 class GameApp;
@@ -29,19 +33,11 @@ class Mutent;
 
 namespace autoplay {
 
-// How quickly the bot turns and how much of a crowd it keeps an eye on.
-struct Skill {
-    // A quick thumb on a phone, not a snap.
-    float turn_degrees_per_second = 540.f;
-    float scan_degrees_per_second = 180.f;
-    // Zombies looked at per frame, nearest first, and sight lines drawn to them.
-    std::size_t zombies_looked_at = 8;
-    int sight_lines = 4;
-};
-
 // Hit points under which a zombie this close makes the bot back away.
 constexpr float kHurtHitPoints = 50.f;
 constexpr float kBackOffDistance = 4.f;
+// An ally this close is used before anything else but backing off and reloading.
+constexpr float kAllyInReach = 2.5f;
 // Without any progress (a scene opened, a tap that did something, a kill) for this long the bot
 // gives up: menus answer within seconds, a level should see a kill within minutes.
 constexpr double kMenuPatience = 60;
@@ -60,6 +56,19 @@ struct Totals {
     int store_visits = 0;
     int engine_errors = 0;
     int ads_shown = 0, ads_closed = 0, ad_rewards = 0, ad_coins = 0;
+    // The armed NPCs (npcs.cpp).
+    struct Npcs {
+        int appeared = 0, inert = 0;
+        std::array<int, 4> killed{};  // by the victim's faction 1 to 3; [0]: any other
+        int killed_by_player = 0;
+        int shots = 0, hits_on_player = 0;
+        float damage_to_player = 0;
+        int watchdog_steps = 0;
+        bool waves_down = false;  // the Outpost's road waves
+    } npcs;
+    // Game time in levels and free play while alive; the longest one stay (until the win, the
+    // death or the end of the run).
+    double alive_seconds = 0, longest_life = 0, life = 0;
 };
 
 // The run's event stream: one line per event, after the game clock.
@@ -85,6 +94,22 @@ class Watcher {
 };
 std::vector<std::unique_ptr<Watcher>> make_watchers(const AutoplayOptions& options,
                                                     const TypeRegistry& reg);
+// The armed NPCs: one line per NPC that appears (or finds no mesh), follows, stays or is
+// ordered away, begins an attack, dies or hurts the player; the watchdog's steps (npcs.cpp).
+std::unique_ptr<Watcher> make_npc_watcher();
+
+// Something the bot fights: a zombie, or an NPC that is not on the player's side.
+struct Foe {
+    float distance = 0;
+    Object* root = nullptr;
+    Mutent* zombie = nullptr;  // null for an NPC
+};
+// An NPC of faction 1, the player's side, still standing: the bot never aims at one.
+bool is_ally(const AI& npc);
+// An NPC of any other faction, still standing: taken like a zombie.
+bool is_hostile_npc(const AI& npc);
+// Whether `o` is an ally's body or part of one.
+bool within_ally(const Object& o);
 
 class Bot {
   public:
@@ -100,7 +125,7 @@ class Bot {
     const Totals& totals() const { return t_; }
     bool reached_fight() const { return reached_fight_; }
     // Zombies alive in the level on show at the last look (0 outside a level).
-    std::size_t live_zombies() const { return scene_ == "GamePlay" ? live_zombies_ : 0; }
+    std::size_t live_zombies() const { return in_level() ? live_zombies_ : 0; }
     // A line in the event stream (the run's figures every few minutes).
     void note(const std::string& text) { event(text); }
     void stop(bool ok, std::string why) {
@@ -111,6 +136,8 @@ class Bot {
 
   private:
     double now() const { return event.now(); }
+    // A level scene is on show: "GamePlay" or the Outpost.
+    bool in_level() const;
     void progress() { progress_at_ = now(); }
     InputState& input();
 
@@ -149,6 +176,21 @@ class Bot {
     // The one way the fight changes state: logs "from -> to: reason" at debug level and prints
     // the event line of the states a player would notice.
     void enter(FightState state, std::string_view reason);
+    // --- the NPCs on the player's side (npcs.cpp) ---
+    // The ally to command now: the nearest faction-1 NPC that follows on use, while it has not
+    // been used this fight; null otherwise (and the plan is dropped when there is none near).
+    AI* ally_to_use(const Vec3& feet);
+    // The ally whose body is within a stride of the line from `origin` along `direction` for
+    // `reach` metres (the ally or the player may move before the shot); null when none is.
+    const AI* ally_in_line(const Vec3& origin, const Vec3& direction, float reach) const;
+    // Whether the use key went down on `ally` this frame (a press, then let go).
+    bool press_use(AI& ally, bool on_it, float distance);
+    // The Outpost: the leader followed for a while: the followers are sent to the gate, once.
+    void order_followers();
+    // The Outpost's road waves are all down.
+    bool waves_down();
+    // Pause, then Home on the pause panel, a moment apart; `what` names the reason on the tap.
+    void pause_and_go_home(LevelManager& lm, const std::string& what);
 
     Host& host_;
     const TypeRegistry& reg_;
@@ -156,6 +198,7 @@ class Bot {
     EventLine event;
     std::vector<std::unique_ptr<Watcher>> watchers_;
     Skill skill_;
+    Hands hands_;
     int levels_wanted_;  // 0: no limit
     Journey phase_;
     int leg_wins_ = 0;  // levels or chapters won on this leg
@@ -166,9 +209,11 @@ class Bot {
     bool reached_fight_ = false;
     bool ad_open_ = false;
     std::size_t sounds_seen_ = 0;
-    std::vector<std::pair<float, Mutent*>> zombies_;  // this frame's live zombies by distance
+    std::vector<Foe> zombies_;  // this frame's live zombies and hostile NPCs by distance
     std::size_t live_zombies_ = 0;
-    std::vector<Ref<Mutent>> mutents_;  // every zombie of the scene, alive or not
+    std::vector<Ref<Mutent>> mutents_;                // every zombie of the scene, alive or not
+    std::vector<Ref<AI>> npcs_;                       // every NPC brain of the scene, alive or not
+    std::array<RaycastHit, kMaxShotHits> shot_hits_;  // where a shot would go (the ally check)
     std::size_t components_seen_ = 0;
     double mutents_at_ = -100;
 

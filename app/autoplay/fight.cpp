@@ -13,14 +13,17 @@
 #include "level/head.hpp"
 #include "level/level_manager.hpp"
 #include "level/mutent.hpp"
+#include "npc/ai.hpp"
 #include "platform/audio/audio_service.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/device/camera.hpp"
 #include "platform/device/input_state.hpp"
 #include "platform/fps/aim.hpp"
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/mouse_look.hpp"
 #include "platform/fps/weapon.hpp"
+#include "platform/fps/weapon_hit_test.hpp"
 #include "platform/fps/weapon_set.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/persist/storage.hpp"
@@ -46,6 +49,8 @@ std::string_view to_string(FightState s) {
             return "BackOff";
         case FightState::Resupply:
             return "Resupply";
+        case FightState::Command:
+            return "Command";
     }
     return "?";
 }
@@ -78,6 +83,10 @@ void Bot::game_play() {
         return;
     }
     if (left_) return;
+    const double dt = 1.0 / o_.fps;
+    t_.alive_seconds += dt;
+    t_.life += dt;
+    t_.longest_life = std::max(t_.longest_life, t_.life);
     fight(*lm, *player);
 }
 
@@ -214,30 +223,37 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     const uint32_t sight_mask = kAllLayers & ~(1u << kPlayerLayer);
 
     // --- the zombies: the nearest one in sight, and the nearest one at all ---
-    // The zombies of the scene, looked up again when components came or went (and once a
-    // second, for a frame where as many went as came).
+    // The zombies and NPCs of the scene, looked up again when components came or went (and once
+    // a second, for a frame where as many went as came).
     if (host_.components().size() != components_seen_ || now() - mutents_at_ >= 1.0) {
         components_seen_ = host_.components().size();
         mutents_at_ = now();
         mutents_.clear();
-        for (Component* c : host_.components())
+        npcs_.clear();
+        for (Component* c : host_.components()) {
             if (auto* m = dynamic_cast<Mutent*>(c); m && !m->destroyed()) mutents_.emplace_back(m);
+            if (auto* n = dynamic_cast<AI*>(c); n && !n->destroyed()) npcs_.emplace_back(n);
+        }
     }
     zombies_.clear();
     for (const Ref<Mutent>& r : mutents_) {
         Mutent* m = r.get();
         if (!m || !m->is_active_and_enabled() || m->is_dead()) continue;
-        zombies_.push_back({flat_distance(feet, m->object().position()), m});
+        zombies_.push_back({flat_distance(feet, m->object().position()), &m->object(), m});
     }
     live_zombies_ = zombies_.size();
+    // NPCs against the player are taken like zombies, nearest first with them.
+    for (const Ref<AI>& r : npcs_)
+        if (AI* n = r.get(); n && is_hostile_npc(*n))
+            zombies_.push_back({flat_distance(feet, n->object().position()), &n->object()});
     // A player checks the closest few; the rest are behind them or far off.
     const std::size_t looked_at = std::min<std::size_t>(zombies_.size(), skill_.zombies_looked_at);
     std::partial_sort(zombies_.begin(), zombies_.begin() + static_cast<std::ptrdiff_t>(looked_at),
                       zombies_.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    Mutent* nearest = zombies_.empty() ? nullptr : zombies_.front().second;
-    const float nearest_distance = zombies_.empty() ? 1e9f : zombies_.front().first;
-    Mutent* target = nullptr;
+                      [](const Foe& a, const Foe& b) { return a.distance < b.distance; });
+    Object* nearest = zombies_.empty() ? nullptr : zombies_.front().root;
+    const float nearest_distance = zombies_.empty() ? 1e9f : zombies_.front().distance;
+    Object* target = nullptr;
     Vec3 target_point{};
     float target_distance = 1e9f;
     const bool moving_last = in.move().x != 0 || in.move().y != 0;
@@ -245,15 +261,24 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     // the zombies' last step, as a player's eyes are): the bot takes no sync work off the frame.
     const bool auto_sync = physics.auto_sync();
     physics.set_auto_sync(false);
+    // A person acts on what is on screen (or was a moment ago), once it has reacted to it.
+    const bool person = skill_.person();
+    if (person) {
+        hands_.forget(now());
+        if (const Camera* cam = host_.find_first<Camera>())
+            hands_.set_field_of_view(cam->fieldOfView);
+    }
     // Sight lines cost about as much as the crowd is big (every zombie's notice volume lies
     // across them): a few a frame, the nearest zombies first.
     int sight_lines = 0;
     for (std::size_t i = 0; i < looked_at && !target && sight_lines < skill_.sight_lines; ++i) {
-        Mutent* m = zombies_[i].second;
-        Object& root = m->object();
+        Object& root = *zombies_[i].root;
+        const bool on_screen =
+            !person || hands_.in_view(eye, look->yaw, look->pitch, aim_point_of(root));
+        if (person && !on_screen && !hands_.followed(&root, now())) continue;
         // Standing still it goes for the head; on the move (or when the head is hidden) the body
         // is the surer shot.
-        Head* head = root.get_component_in_children<Head>();
+        Head* head = zombies_[i].zombie ? root.get_component_in_children<Head>() : nullptr;
         const bool for_head = head && !moving_last;
         const Vec3 points[2] = {for_head ? aim_point_of(head->object()) : aim_point_of(root),
                                 aim_point_of(root)};
@@ -264,9 +289,11 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
             if (physics.linecast(eye, pt, sight_mask, QueryTriggers::Ignore, &hit) &&
                 !(hit.object && within(*hit.object.get(), root)))
                 continue;
-            target = m;
+            if (person && on_screen) hands_.seen(&root, now());
+            if (!hands_.noticed(&root, now())) break;
+            target = &root;
             target_point = pt;
-            target_distance = zombies_[i].first;
+            target_distance = zombies_[i].distance;
             break;
         }
     }
@@ -300,19 +327,27 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
         event("out of ammunition");
     }
 
+    // --- the Outpost: the road's waves down, the run is over ---
+    if (f_.outpost && !f_.waves_down && waves_down()) {
+        f_.waves_down = true;
+        t_.npcs.waves_down = true;
+        finishing_ = true;
+        event("the waves are down after " + seconds_text(now() - f_.started_at));
+        progress();
+    }
+    if (f_.waves_down) {
+        pause_and_go_home(lm, "Home (the waves are down)");
+        return;
+    }
+
     // --- Resupply: pause, then home, a moment apart ---
-    const bool resupply = f_.out_of_ammo && !f_.story && !store_was_futile_;
+    // Not in a chapter (home would end the story) nor in the Outpost (the store leads to the
+    // zombie yard).
+    const bool resupply = f_.out_of_ammo && !f_.story && !f_.outpost && !store_was_futile_;
     if (resupply) enter(FightState::Resupply, "out of rounds everywhere");
     if (resupply && now() >= next_action_) {
         need_ammo_ = true;
-        in.release_all();
-        if (lm.GamePausePanel && lm.GamePausePanel->active_in_hierarchy()) {
-            if (tap(button_for("Home_btn_click", lm.GamePausePanel.get()), "Home (to buy rounds)"))
-                left_ = true;
-        } else {
-            tap(button_for("Pause_btn_click"), "Pause");
-            next_action_ = now() + 0.3;
-        }
+        pause_and_go_home(lm, "Home (to buy rounds)");
         return;
     }
 
@@ -322,8 +357,10 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     float yaw_err = 0, pitch_err = -look->pitch;
     if (target) {
         const Vec3 d = target_point - eye;
-        yaw_err = wrap180(std::atan2(d.x, d.z) * kRad2Deg - look->yaw);
-        pitch_err = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg - look->pitch;
+        const Vec2 off = hands_.aim_offset(target);
+        yaw_err = wrap180(std::atan2(d.x, d.z) * kRad2Deg + off.x - look->yaw);
+        pitch_err =
+            std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg + off.y - look->pitch;
         f_.last_seen_at = now();
         f_.scanned = 0;
     } else if (now() - f_.last_seen_at > 1.0) {
@@ -331,8 +368,7 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
         f_.scanned += yaw_err;
     }
     // After this frame's turn the view is on the target when the whole error fits in one turn.
-    const bool on_target =
-        target && std::fabs(yaw_err) <= max_turn && std::fabs(pitch_err) <= max_turn;
+    const bool on_target = target && hands_.on_aim(yaw_err, pitch_err, dt, sens_x);
     const bool in_range = weapon && target && target_distance <= weapon->range * 0.95f;
     const bool can_fire = weapon && weapon->bulletsLeft > 0 && !weapon->reloading;
     // An empty clip, or a half-empty one while nobody is in sight.
@@ -342,6 +378,11 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
         (weapon->bulletsLeft == 0 || (!target && now() - f_.last_seen_at > 1.5 &&
                                       weapon->bulletsLeft * 2 < weapon->bulletsPerClip));
     const bool full_turn = !target && f_.scanned >= 360.f && nearest;
+    // An ally close by that has not been used yet: at once when it is within reach, else once
+    // nobody is in sight.
+    AI* ally = ally_to_use(feet);
+    const bool ally_in_reach =
+        ally && flat_distance(feet, ally->object().position()) <= kAllyInReach;
 
     // --- the state: the first that holds ---
     FightState fighting = FightState::Seek;
@@ -352,12 +393,18 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     } else if (reload_wanted || (weapon && weapon->reloading)) {
         fighting = FightState::Reload;
         why = reload_wanted ? "the clip wants rounds" : "the weapon reloads";
+    } else if (ally_in_reach) {
+        fighting = FightState::Command;
+        why = "an ally within reach, not used yet";
     } else if (target && in_range) {
         fighting = FightState::Shoot;
         why = "a zombie in sight and in range";
     } else if (target) {
         fighting = FightState::Chase;
         why = "a zombie in sight, out of range";
+    } else if (ally) {
+        fighting = FightState::Command;
+        why = "an ally close by, not used yet";
     } else if (full_turn) {
         fighting = FightState::Chase;
         why = "nobody in sight after a full turn: the nearest";
@@ -367,7 +414,7 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
 
     // --- what the state does with the trigger, the reload key and the feet ---
     bool fire = false, reload = false, sprint = false;
-    Mutent* goal = nullptr;  // the zombie it walks to
+    Object* goal = nullptr;  // the zombie it walks to
     switch (fighting) {
         case FightState::BackOff:
             fire = on_target && in_range && can_fire;
@@ -384,10 +431,47 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
         case FightState::Chase:
             goal = target ? target : nearest;
             break;
+        case FightState::Command:
         case FightState::Seek:
         case FightState::Resupply:
             break;
     }
+    // Never a shot with an ally near the line of fire. A shot goes through characters, so an
+    // ally behind the zombie counts too, up to the first wall: along the gun's aim now and
+    // towards the target (where the view will be after this frame's turn).
+    const Object* in_the_way = nullptr;  // the ally the shot was held for
+    if (fire && weapon) {
+        physics.set_auto_sync(false);
+        Vec3 origin, direction;
+        weapon->aim_ray(origin, direction);
+        const Vec3 rays[2] = {direction, target_point - origin};
+        for (const Vec3& ray : rays) {
+            const std::size_t n = trace_shot(physics, origin, ray, weapon->range, shot_hits_);
+            float reach = weapon->range;
+            if (n > 0)
+                if (const Object* o = shot_hits_[n - 1].object.get();
+                    o && o->layer() != kDamageableLayer)
+                    reach = shot_hits_[n - 1].distance;
+            if (const AI* a = ally_in_line(origin, ray, reach)) {
+                fire = false;
+                in_the_way = &a->object();
+            }
+        }
+        physics.set_auto_sync(auto_sync);
+    }
+    // Command: up to the ally, face it, press use once it is in reach.
+    bool use = false;
+    if (fighting == FightState::Command) {
+        const Vec3 pt = aim_point_of(ally->object());
+        const Vec3 d = pt - eye;
+        yaw_err = wrap180(std::atan2(d.x, d.z) * kRad2Deg - look->yaw);
+        pitch_err = std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * kRad2Deg - look->pitch;
+        f_.scanned = 0;
+        const bool facing = std::fabs(yaw_err) <= max_turn && std::fabs(pitch_err) <= max_turn;
+        use = press_use(*ally, facing, flat_distance(feet, ally->object().position()));
+        if (flat_distance(feet, ally->object().position()) > 1.6f) goal = &ally->object();
+    }
+    if (f_.outpost) order_followers();
     reload = reload && !f_.reload_down;  // a press, then let go
     f_.reload_down = reload;
 
@@ -404,7 +488,7 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
     Vec2 move{0, 0};
     if (fighting == FightState::BackOff) {
         const float yaw_after = look->yaw + std::clamp(yaw_err, -max_turn, max_turn);
-        move = move_towards(feet - nearest->object().position(), yaw_after);
+        move = move_towards(feet - nearest->position(), yaw_after);
     } else {
         // A chapter won by reaching a place: go there, shooting what comes in sight on the way.
         std::optional<Vec3> dest;
@@ -412,7 +496,7 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
             if (ChapterGoal* g = host_.find_first<ChapterGoal>();
                 g && g->kind == ChapterGoalKind::ReachPlace && !g->met())
                 dest = g->target_position();
-        if (!dest && goal) dest = goal->object().position();
+        if (!dest && goal) dest = goal->position();
         if (dest) {
             // Walk the navigation mesh towards it, corner by corner.
             if (now() - f_.path_at > 0.5) {
@@ -438,14 +522,19 @@ void Bot::fight(LevelManager& lm, FPSPlayer& player) {
             move = move_towards(next - feet, yaw_after);
         }
     }
+    // An ally in the line of fire: a step to the side away from it, as a player would.
+    if (in_the_way && move.x == 0 && move.y == 0) {
+        const float r = look->yaw / kRad2Deg;
+        const Vec3 right{std::cos(r), 0, -std::sin(r)};
+        move.x = dot(flat(in_the_way->position() - feet), right) > 0 ? -1.f : 1.f;
+    }
 
-    const float step_yaw = std::clamp(yaw_err, -max_turn, max_turn);
-    const float step_pitch = std::clamp(pitch_err, -max_turn, max_turn);
-    in.hold({.move = move,
-             .look = Vec2{step_yaw / sens_x, step_pitch / sens_y},
-             .fire = fire && !o_.pacifist,
+    in.hold({.move = hands_.move(move, now()),
+             .look = hands_.look_input(yaw_err, pitch_err, dt, Vec2{sens_x, sens_y}, now()),
+             .fire = hands_.trigger(fire && !o_.pacifist, now()),
              .reload = reload,
-             .sprint = sprint});
+             .sprint = sprint && hands_.can_sprint(),
+             .use = use});
 }
 
 }  // namespace gw::autoplay

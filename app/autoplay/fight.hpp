@@ -6,9 +6,12 @@
 //   Reload    the clip is empty (or half empty and nobody in sight): press reload, wait for it
 //   Shoot     a zombie in sight and in range: turn onto it, pull the trigger once on it
 //   Chase     a zombie in sight out of range, or none in sight after a full turn: walk to it
+//   Command   nobody in sight and an ally close that has not been used: walk up to it, face it,
+//             press use (once a fight: the ally follows)
 //   Seek      nobody in sight: look around (after a second), or walk to a chapter's place
 // Every state aims at the zombie in sight (or looks around) and walks to a chapter's place
-// when there is one. The state changes only through Bot::enter.
+// when there is one. Hostile NPCs count as zombies here; allies are never aimed at. The state
+// changes only through Bot::enter.
 #pragma once
 
 #include <array>
@@ -19,7 +22,7 @@
 
 namespace gw::autoplay {
 
-enum class FightState { Seek, Chase, Shoot, Reload, BackOff, Resupply };
+enum class FightState { Seek, Chase, Shoot, Reload, BackOff, Resupply, Command };
 std::string_view to_string(FightState s);
 
 // One level or chapter on show: the state and what the states remember.
@@ -29,6 +32,7 @@ struct Fight {
     int level = -1;  // level index in level mode, chapter in story mode
     bool endless = false;
     bool story = false;
+    bool outpost = false;  // the Outpost: free play with NPCs and the road's waves
     double started_at = 0;
     bool camera_tapped = false;  // the toggle went down at the start (--camera third)
     // --- what it has seen of the level's outcome ---
@@ -48,6 +52,15 @@ struct Fight {
     int switch_taps = 0;
     double next_switch_at = 0;
     bool out_of_ammo = false;
+    // --- the NPCs on the player's side ---
+    bool ally_done = false;   // the nearest ally was used, or there was none to use
+    double use_since = -1;    // began going to it
+    bool use_down = false;    // the use key is down (a press, then let go)
+    double used_at = -100;    // the last press
+    double followed_at = -1;  // an ally began to follow
+    bool sent_to_gate = false;
+    bool waves_down = false;
+    double waves_checked_at = -100;
 };
 
 }  // namespace gw::autoplay

@@ -26,6 +26,10 @@ constexpr JourneyInfo kJourneys[] = {
     {J::All, "all", "the tutorial, the levels, the story and free play, in turn",
      "the whole game: the tutorial, the levels, the story, free play until death", nullptr,
      nullptr},
+    {J::Npcs, "npcs",
+     "the Outpost: the leader follows and is sent to the gate; fight until the waves are down",
+     "the Outpost with its NPCs, until the waves are down or death", "Outpost_btn_click",
+     "Outpost"},
 };
 
 // The whole tour's legs, in turn, and how the event line names each next one.

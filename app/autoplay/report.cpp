@@ -3,6 +3,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <ostream>
@@ -82,8 +83,22 @@ void print_summary(std::ostream& out, const AutoplayOptions& o, int levels_wante
     if (j == Journey::Story || j == Journey::All)
         out << t.chapters << " story chapters won (" << t.lines_read << " lines read), ";
     if (endless || j == Journey::All) out << "free play, ";
+    if (j == Journey::Npcs)
+        out << "the Outpost, the waves " << (t.npcs.waves_down ? "down" : "not down") << ", ";
     out << t.deaths << (t.deaths == 1 ? " death" : " deaths") << ", " << t.kills
         << (t.kills == 1 ? " kill" : " kills") << " (" << t.head_shots << " head shots)\n";
+    if (const Totals::Npcs& n = t.npcs; n.appeared + n.inert > 0) {
+        out << "  npcs        " << n.appeared << " appeared (" << n.inert
+            << " inert); killed by faction: 1: " << n.killed[1] << ", 2: " << n.killed[2]
+            << ", 3: " << n.killed[3];
+        if (n.killed[0] > 0) out << ", other: " << n.killed[0];
+        out << " (" << n.killed_by_player << " by the player); " << n.shots << " NPC shots, "
+            << n.hits_on_player << " on the player for " << std::lround(n.damage_to_player)
+            << " damage; " << n.watchdog_steps << " watchdog steps\n";
+    }
+    out << "  skill       " << o.skill << ": " << t.wins << (t.wins == 1 ? " win, " : " wins, ")
+        << t.deaths << (t.deaths == 1 ? " death, " : " deaths, ") << clock_text(t.alive_seconds)
+        << " alive (longest life " << clock_text(t.longest_life) << ")\n";
     if (!t.stars.empty()) {
         out << "  stars      ";
         if (t.stars.size() <= 10) {

@@ -10,6 +10,7 @@
 #include "game_app.hpp"
 #include "platform/audio/audio_service.hpp"
 #include "platform/device/input_state.hpp"
+#include "platform/fps/fps_hooks.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
 #include "store/gun.hpp"
@@ -53,6 +54,10 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
                                  : "autoplay: an invulnerable player never dies: give --minutes\n");
         return 2;
     }
+    if (!autoplay::skill_named(o.skill)) {
+        std::cerr << "autoplay: --skill is bot, human or terminal\n";
+        return 2;
+    }
     const int levels_wanted = !has_levels ? 0 : o.levels ? *o.levels : (o.minutes ? 0 : 3);
 
     // A fresh data folder unless one is given; removed afterwards.
@@ -69,6 +74,7 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
             : o.invulnerable ? ", invulnerable"
                              : "")
         << (o.third_person ? ", third-person camera" : "")
+        << (o.skill != "bot" ? ", " + o.skill + " skill" : std::string())
         << (o.launch_notification
                 ? ", opened from the notification \"" + *o.launch_notification + "\""
                 : std::string())
@@ -95,6 +101,8 @@ int run_autoplay(const AutoplayOptions& o, std::ostream& out) {
         // that waits for its close), with a probe answered without the network: a run is the
         // same on every machine.
         app->simulate_ad_networks(true);
+        // The terminal cannot look up or down: its aim assist covers any height, as there.
+        if (o.skill == "terminal") fps_hooks(app->host()).aim_assist.cover_height = true;
         app->open_first_scene();
     } catch (const std::exception& e) {
         std::cerr << "autoplay: cannot start the game: " << e.what() << "\n";
@@ -220,6 +228,7 @@ std::vector<GoldenCheckpoint> record_golden_autoplay(const AutoplayOptions& base
         o.realtime = false;
         o.invulnerable = false;
         o.pacifist = false;
+        o.skill = "bot";
         o.keep_records = 0;
         o.data_dir = folder.path();
         o.after_frame = [&](Host& host, long frames) { recorder.after_frame(host, frames); };

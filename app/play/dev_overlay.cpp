@@ -4,8 +4,12 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/device/input_state.hpp"
 #include "platform/host/host.hpp"
+#include "platform/physics/physics_world.hpp"
 
 namespace gw::play {
 
@@ -62,6 +66,7 @@ void DevOverlay::draw(Host& host, const OverlayStats& s) {
                                                                                     : "free";
         ImGui::Text("cursor %s   move %.2f %.2f", lock, input->move().x, input->move().y);
     }
+    ImGui::Checkbox("debug figures of every NPC", &every_npc_);
     if (s.world) {
         bool header = false;
         for (const frontend::Figure& f : s.world->figures) {
@@ -81,8 +86,60 @@ void DevOverlay::draw(Host& host, const OverlayStats& s) {
         }
     }
     ImGui::End();
+    draw_debug_shapes(host, s);
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+namespace {
+
+constexpr float kNearPlane = 0.05f;
+
+ImU32 colour_of(const Color& c) {
+    return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a));
+}
+
+}  // namespace
+
+void DevOverlay::draw_debug_shapes(Host& host, const OverlayStats& s) {
+    if (!s.has_view) return;
+    shapes_.clear();
+    // The straight-line tests see the colliders where this frame left them: the overlay takes
+    // no physics work off the next frame.
+    PhysicsWorld* physics = host.find_service<PhysicsWorld>();
+    const bool auto_sync = physics && physics->auto_sync();
+    if (physics) physics->set_auto_sync(false);
+    for (Component* c : host.components()) {
+        const auto* src = dynamic_cast<const DebugShapeSource*>(c);
+        if (!src || c->destroyed() || !c->is_active_and_enabled()) continue;
+        if (every_npc_ || src->debug_shapes_wanted()) src->debug_shapes(shapes_);
+    }
+    if (physics) physics->set_auto_sync(auto_sync);
+    if (shapes_.empty()) return;
+
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    const float sx = s.projection.at(0, 0), sy = s.projection.at(1, 1);
+    // View space (z forward) to the display (origin top left, y down).
+    auto to_display = [&](const Vec3& v) {
+        return ImVec2((sx * v.x / v.z * 0.5f + 0.5f) * size.x,
+                      (0.5f - sy * v.y / v.z * 0.5f) * size.y);
+    };
+    ImDrawList* draw = ImGui::GetBackgroundDrawList();
+    for (const DebugShape& shape : shapes_) {
+        const Vec3 a = transform_point(s.view, shape.a);
+        if (shape.kind == DebugShape::Kind::Sphere) {
+            if (a.z <= kNearPlane) continue;
+            const float r = std::max(shape.radius * sy / a.z * 0.5f * size.y, 1.5f);
+            draw->AddCircle(to_display(a), r, colour_of(shape.colour), 0, 1.5f);
+            continue;
+        }
+        Vec3 from = a, to = transform_point(s.view, shape.b);
+        if (from.z <= kNearPlane && to.z <= kNearPlane) continue;
+        // The part behind the eye is cut off at the near plane.
+        if (from.z <= kNearPlane) std::swap(from, to);
+        if (to.z <= kNearPlane) to = from + (to - from) * ((from.z - kNearPlane) / (from.z - to.z));
+        draw->AddLine(to_display(from), to_display(to), colour_of(shape.colour), 1.5f);
+    }
 }
 
 }  // namespace gw::play

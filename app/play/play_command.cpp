@@ -328,6 +328,9 @@ int run_play(const PlayOptions& o) {
         stats.widgets = painter.widgets_drawn();
         stats.figures = painter.figures_drawn();
         stats.world = &painter.world_view();
+        stats.has_view = painter.has_view();
+        stats.view = painter.view_matrix();
+        stats.projection = painter.projection();
         overlay.draw(host, stats);
         while (next_shot < shots.size() &&
                host.clock().unscaled_time + 1e-9 >= shots[next_shot].at) {

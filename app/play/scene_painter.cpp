@@ -164,7 +164,10 @@ void ScenePainter::draw_world(Host& host, int fb_w, int fb_h,
     Quat rot = camera ? camera->rotation : scene_cam ? scene_cam->rotation : pv.rotation;
     const float fov = camera ? camera->fov_y : scene_cam ? scene_cam->fov : pv.fov.value_or(60.f);
     const float aspect = static_cast<float>(fb_w) / static_cast<float>(std::max(fb_h, 1));
-    world_.begin(view_from(eye, rot), perspective(fov, aspect, kNear, kFar));
+    view_matrix_ = view_from(eye, rot);
+    projection_ = perspective(fov, aspect, kNear, kFar);
+    has_view_ = have_view;
+    world_.begin(view_matrix_, projection_);
     figures_ = 0;
     if (have_view) {
         for (const frontend::SolidBox& b : view_.solids) {

@@ -51,6 +51,11 @@ class ScenePainter {
     std::size_t figures_drawn() const { return figures_; }
     // The world as last drawn (the developer overlay lists its NPCs).
     const frontend::WorldView& world_view() const { return view_; }
+    // The 3D view's camera as last drawn (the overlay draws its debug figures through it);
+    // false when no level was on show.
+    bool has_view() const { return has_view_; }
+    const Mat4& view_matrix() const { return view_matrix_; }
+    const Mat4& projection() const { return projection_; }
     // Whether the gun in hand fired since the frame drawn before (for its sound).
     bool shot_fired() const { return shot_fired_; }
 
@@ -78,6 +83,8 @@ class ScenePainter {
     double last_shot_ = -100;
     bool saw_pause_button_ = false;  // this screen showed a pause button the player could press
     bool shot_fired_ = false;
+    Mat4 view_matrix_, projection_;
+    bool has_view_ = false;
 };
 
 }  // namespace gw::play

@@ -14,6 +14,7 @@
 #include "platform/fps/fps_hooks.hpp"
 #include "platform/host/object.hpp"
 #include "platform/persist/data_folder.hpp"
+#include "tui_keys.hpp"
 #include "tui_terminal.hpp"
 #include "tui_view.hpp"
 
@@ -46,15 +47,13 @@ void on_signal(int) {
     g_stop = 1;
 }
 
-// Keys stand for held buttons: a terminal sends a key again while it is held (after a pause
-// before the repeats start) and never says when it is let go. A key counts as held until a
-// little after its last repeat; the first press covers the usual pause before repeats.
+// Keys stand for held buttons (tui_keys.hpp).
 struct HeldKey {
     Clock::time_point until{};
     bool repeating = false;
     void hit(Clock::time_point now) {
         repeating = now < until;
-        until = now + std::chrono::milliseconds(repeating ? 150 : 550);
+        until = now + std::chrono::milliseconds(repeating ? kRepeatHoldMs : kFirstHoldMs);
     }
     bool held(Clock::time_point now) const { return now < until; }
 };
@@ -132,7 +131,8 @@ class TuiRun {
                 right_.hit(now);
                 break;
             case ' ':
-                fire_.until = now + std::chrono::milliseconds(fire_.held(now) ? 150 : 120);
+                fire_.until = now + std::chrono::milliseconds(fire_.held(now) ? kFireRepeatHoldMs
+                                                                              : kFireFirstHoldMs);
                 break;
             case 'r':
             case 'R':
@@ -256,9 +256,6 @@ class TuiRun {
         draw_screen(grid, s, glyphs_);
         terminal.show(grid);
     }
-
-    static constexpr float kTurnPerKey = 5.f;     // degrees
-    static constexpr float kTurnPerFrame = 10.f;  // degrees
 
     Host& host_;
     const Glyphs& glyphs_;

@@ -231,6 +231,34 @@ FigureFacts AI::figure_facts() const {
     return f;
 }
 
+void AI::debug_shapes(std::vector<DebugShape>& out) const {
+    constexpr float r = 0.2f;
+    constexpr Color yellow{1, 0.92f, 0.016f, 1}, red{1, 0, 0, 1}, green{0, 1, 0, 1},
+        blue{0, 0, 1, 1};
+    auto sphere = [&](const Vec3& at, const Color& c) {
+        out.push_back({DebugShape::Kind::Sphere, at, at, r, c});
+    };
+    auto line = [&](const Vec3& from, const Vec3& to, const Color& c) {
+        out.push_back({DebugShape::Kind::Line, from, to, 0, c});
+    };
+    const Object& me = object();
+    const Vec3 pos = me.position();
+    const Vec3 eye = pos + me.up() * eyeHeight;
+    sphere(pos, yellow);
+    sphere(pos + Vec3{0, eyeHeight, 0}, red);
+    const bool between =
+        host().service<PhysicsWorld>().linecast(eye, lastVisibleTargetPosition, kAllLayers);
+    line(eye, lastVisibleTargetPosition, between ? red : green);
+    sphere(lastVisibleTargetPosition, between ? red : green);
+    if (const Object* t = target.get())
+        line(eye, t->position() + me.up() * targetEyeHeight, yellow);
+    sphere(eye + me.forward() * 0.6f, green);
+    const NavMeshAgent* a = agent.get();
+    const float width = a ? a->radius() : 0.f;
+    sphere(eye - me.right() * width, blue);
+    sphere(eye + me.right() * width, blue);
+}
+
 // --- start-up and enable ---------------------------------------------------------------------
 
 void AI::start() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/data/registry.hpp"
+#include "platform/device/debug_shapes.hpp"
 #include "platform/device/figure_source.hpp"
 #include "platform/fps/npc_brain.hpp"
 #include "platform/host/math.hpp"
@@ -25,7 +26,7 @@ class WeaponSet;
 enum class NPCState { Inert, Spawning, Watch, Patrol, Follow, Travel, Attack, Search, Dead };
 const char* to_string(NPCState s);
 
-class AI : public NPCBrain, public FigureSource {
+class AI : public NPCBrain, public FigureSource, public DebugShapeSource {
   public:
     AI();
 
@@ -220,6 +221,12 @@ class AI : public NPCBrain, public FigureSource {
 
     // Allies (faction 1) and the rest, with the brain's state and target.
     FigureFacts figure_facts() const override;
+
+    // --- the debug figures (drawDebugGizmos) ---
+    bool debug_shapes_wanted() const override { return drawDebugGizmos; }
+    // The body and eye, the line to the last seen aim point (red when something lies between),
+    // the line to the target's aim point, the point ahead and the agent's width.
+    void debug_shapes(std::vector<DebugShape>& out) const override;
 
     static void reflect(TypeBuilder<AI>& t);
 

@@ -36,6 +36,7 @@ usage "unknown subcommand 'frobnicate'" --data-dir "$dir" frobnicate
 usage "a seed is a whole number" autoplay --seed -1
 usage "a seed is a whole number" play --seed -1
 usage "not in range 1 to 140" autoplay --levels 1000000
+usage "expert not in {bot,human,terminal}" autoplay --skill expert
 usage "is a folder" scenario "$dir"
 usage "A subcommand is required" prefs
 usage "" --data-dir "$dir" prefs get   # a missing argument: CLI11 numbers it 106

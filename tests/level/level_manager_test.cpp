@@ -497,7 +497,8 @@ TEST(LevelWin, StoryWinsMoveToTheNextChapterAndWrapAfterTheLast) {
         LevelManager& lm = g.open();
         // Kills never win a chapter.
         for (int k = 0; k < 3; ++k)
-            lm.MutentKilled(Ref<Object>(&corpse(g, "Z" + std::to_string(k), 10)));
+            lm.MutentKilled(
+                Ref<Object>(&corpse(g, std::string("Z").append(std::to_string(k)), 10)));
         EXPECT_FALSE(lm.isLevelClaar);
         lm.Win();
         lm.Win();  // a chapter goal met twice

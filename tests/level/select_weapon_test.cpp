@@ -55,7 +55,7 @@ struct Switcher {
         Json order = Json::array();
         Json weapons = Json::array();
         for (int i = 0; i < 4; ++i) {
-            std::string n = "W" + std::to_string(i);
+            std::string n = std::string("W").append(std::to_string(i));
             order.push_back(n);
             weapons.push_back({{"name", n}, {"components", {{{"type", "Weapon"}}}}});
         }

@@ -346,7 +346,7 @@ TEST(NavAgent, TheCrowdGrowsWhenFullAndAgentsKeepTheirDestinations) {
     first.set_destination({-8, 0, -8});
     w.host.frame();
     for (int i = 1; i < 6; ++i)
-        w.spawn("A" + std::to_string(i), {-6.f + 2.f * i, 0, 8});
+        w.spawn(std::string("A").append(std::to_string(i)), {-6.f + 2.f * i, 0, 8});
     EXPECT_EQ(w.nav().agents_on_mesh(), 6u);
     EXPECT_TRUE(w.run_until(
         [&] {

@@ -10,7 +10,7 @@ Json route_json(const std::vector<Vec3>& points) {
     Json r = Json::parse(R"({"name": "Route", "components": [{"type": "WaypointGroup",
                                                               "wayPoints": []}], "children": []})");
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const std::string name = "W" + std::to_string(i);
+        const std::string name = std::string("W").append(std::to_string(i));
         r["components"][0]["wayPoints"].push_back(name);
         r["children"].push_back({{"name", name}, {"position", {points[i].x, 0, points[i].z}}});
     }

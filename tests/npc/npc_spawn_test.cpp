@@ -1,4 +1,4 @@
-// Start-up, the enable step and the spawn routine of the NPC brain.
+// Start-up, the enable step and the spawn routine of the NPC brain, and its debug figures.
 #include "npc_world.hpp"
 #include "platform/fps/waypoint_group.hpp"
 
@@ -140,6 +140,58 @@ TEST(NpcSpawn, InitializeAnimRaisesOnceThenLowers) {
     EXPECT_FALSE(ai.animInit);
     ai.InitializeAnim();
     EXPECT_FALSE(ai.animInit);
+}
+
+TEST(NpcDebugFigures, InOrderWithTheSightLineRedBehindAWall) {
+    constexpr Color yellow{1, 0.92f, 0.016f, 1}, red{1, 0, 0, 1}, green{0, 1, 0, 1},
+        blue{0, 0, 1, 1};
+    for (const bool wall : {false, true}) {
+        SCOPED_TRACE(wall ? "a wall between" : "a clear line");
+        NpcWorld n;
+        Json extra = Json::array({npc_json("G", 0, 0, {{"drawDebugGizmos", true}})});
+        if (wall) extra.push_back(NpcWorld::wall("Wall", {0, 1.5f, -4}, {4, 3, 0.2f}));
+        n.load(extra);
+        AI& ai = n.ai("G");
+        ASSERT_TRUE(ai.debug_shapes_wanted());
+        ai.lastVisibleTargetPosition = {0, 1.5f, -8};
+        ai.target = Ref<Object>(&n.player());
+        ai.targetEyeHeight = 0.5f;
+        std::vector<DebugShape> shapes;
+        ai.debug_shapes(shapes);
+        using K = DebugShape::Kind;
+        const Color sight = wall ? red : green;
+        struct Want {
+            K kind;
+            Vec3 a, b;
+            Color colour;
+        } want[] = {
+            {K::Sphere, {0, 0, 0}, {}, yellow},
+            {K::Sphere, {0, 1.5f, 0}, {}, red},
+            {K::Line, {0, 1.5f, 0}, {0, 1.5f, -8}, sight},
+            {K::Sphere, {0, 1.5f, -8}, {}, sight},
+            {K::Line, {0, 1.5f, 0}, {0, 0.5f, -10}, yellow},
+            {K::Sphere, {0, 1.5f, 0.6f}, {}, green},
+            {K::Sphere, {-0.4f, 1.5f, 0}, {}, blue},
+            {K::Sphere, {0.4f, 1.5f, 0}, {}, blue},
+        };
+        ASSERT_EQ(shapes.size(), std::size(want));
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shapes[i].kind, want[i].kind);
+            EXPECT_EQ(shapes[i].colour, want[i].colour);
+            EXPECT_NEAR(distance(shapes[i].a, want[i].a), 0, 1e-4f);
+            if (want[i].kind == K::Line) {
+                EXPECT_NEAR(distance(shapes[i].b, want[i].b), 0, 1e-4f);
+            } else {
+                EXPECT_FLOAT_EQ(shapes[i].radius, 0.2f);
+            }
+        }
+        // Without a target the yellow line goes.
+        ai.target.reset();
+        shapes.clear();
+        ai.debug_shapes(shapes);
+        EXPECT_EQ(shapes.size(), std::size(want) - 1);
+    }
 }
 
 }  // namespace

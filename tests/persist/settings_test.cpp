@@ -108,6 +108,11 @@ TEST(Settings, WrongKindNamesKeyAndExpectedKind) {
         {"[net]\ntimeout_seconds = -1", {"'net.timeout_seconds'", "above 0", "line 2"}},
         {"[net]\ntimeout_seconds = 0.0", {"'net.timeout_seconds'", "above 0"}},
         {"[net]\ntimeout_seconds = nan", {"'net.timeout_seconds'", "above 0"}},
+        {"[nav]\nstuck_seconds = 0", {"'nav.stuck_seconds'", "seconds above 0", "line 2"}},
+        {"[nav]\nprogress_metres = -0.5", {"'nav.progress_metres'", "distance above 0"}},
+        {"[nav]\narrival_metres = 0.0", {"'nav.arrival_metres'", "distance above 0"}},
+        {"[nav]\nsearch_metres = inf", {"'nav.search_metres'", "distance above 0"}},
+        {"[nav]\nwatchdog = 1", {"'nav.watchdog'", "must be a boolean", "found an integer"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toml);

@@ -244,9 +244,9 @@ TEST_F(PhysicsTest, CollidersOfOneBodyNeverTouchEachOther) {
             {"name": "Head", "position": [0, 1.7, 0], "components": [{"type": "SphereCollider", "radius": 0.2}]}]}]}
     ])";
     auto place = [&](const char* x) {
-        std::string s = zombie;
-        s.replace(s.find("%X%"), 3, x);
-        return w.load(s.c_str());
+        const std::string s = zombie;
+        const std::size_t at = s.find("%X%");
+        return w.load((s.substr(0, at) + x + s.substr(at + 3)).c_str());
     };
     place("0");
     EXPECT_EQ(frame(), Lines{}) << "a zombie does not notice itself";

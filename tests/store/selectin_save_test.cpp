@@ -62,7 +62,7 @@ Json holder(Json loader, int weapons = 2, Json extra_components = Json::array())
     Json order = Json::array();
     Json children = Json::array();
     for (int i = 0; i < weapons; ++i) {
-        std::string n = "W" + std::to_string(i);
+        std::string n = std::string("W").append(std::to_string(i));
         order.push_back(n);
         children.push_back({{"name", n},
                             {"components",
@@ -343,7 +343,8 @@ TEST(SelectinSave, IsGunBaughtedLoadsAsBoughtOnlyForExactlyOne) {
     SaveWorld s;
     Json table = Json::array();
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        table.push_back({{"name", "G" + std::to_string(i)}, {"isBaughted", true}});
+        table.push_back(
+            {{"name", std::string("G").append(std::to_string(i))}, {"isBaughted", true}});
         std::string key = keys::GunsData(static_cast<int>(i), keys::IsGunBaughtedSuffix);
         if (cases[i].as_int)
             s.storage.prefs().set_int(key, static_cast<int>(cases[i].value));

@@ -185,7 +185,8 @@ struct StoreWorld {
 Json offered(std::vector<bool> flags) {
     Json guns = Json::array();
     for (std::size_t i = 0; i < flags.size(); ++i)
-        guns.push_back(gun("G" + std::to_string(i), {{"avaialbal", static_cast<bool>(flags[i])}}));
+        guns.push_back(gun(std::string("G").append(std::to_string(i)),
+                           {{"avaialbal", static_cast<bool>(flags[i])}}));
     return guns;
 }
 

@@ -145,6 +145,11 @@ struct PositiveNumber {
 };
 constexpr PositiveNumber kPositiveNumbers[] = {
     {"net.timeout_seconds", "a number of seconds above 0"},
+    // At 0 the watchdog would step in every frame, or hold an agent that has arrived as stuck.
+    {"nav.stuck_seconds", "a number of seconds above 0"},
+    {"nav.progress_metres", "a distance above 0"},
+    {"nav.arrival_metres", "a distance above 0"},
+    {"nav.search_metres", "a distance above 0"},
 };
 
 // Indexed like Value's alternatives.
