@@ -395,9 +395,10 @@ int run_bench_arena(const BenchArenaOptions& options) {
             std::cerr << "  N=" << n << " shares:";
             double claimed = 0;
             for (std::size_t p = 1; p < FrameProfile::kPhases; ++p) {
-                std::snprintf(line, sizeof line, " %s %.1f %%,",
+                std::snprintf(line, sizeof line, " %s %.1f %% (%.2f ms),",
                               profile_phase_name(static_cast<ProfilePhase>(p)),
-                              100 * phase_us[p] / std::max(frames_us, 1e-9));
+                              100 * phase_us[p] / std::max(frames_us, 1e-9),
+                              phase_us[p] / frames / 1000);
                 std::cerr << line;
                 claimed += phase_us[p];
             }

@@ -65,6 +65,39 @@ TEST(Host, DestroyIsDeferredAndRefsReadEmptyAfterwards) {
     EXPECT_EQ(log, want);
 }
 
+// The list the physics world syncs from: each changed object once, in the order it first
+// changed, every way of moving counted, and an object freed meanwhile reads null.
+TEST(Host, MovedObjectsAreListedOnceUntilTaken) {
+    Host h;
+    Object& a = h.create_object("a");
+    Object& b = h.create_object("b");
+    Object& c = h.create_object("c");
+    std::vector<Object*> moved;
+    a.set_position({1, 0, 0});
+    h.take_moved(moved);
+    EXPECT_TRUE(moved.empty()) << "nobody watched yet";
+
+    h.watch_moves();
+    b.set_local_scale({2, 2, 2});
+    a.set_position({1, 0, 0});
+    b.set_euler({0, 90, 0});
+    c.set_parent(&a);
+    h.take_moved(moved);
+    EXPECT_EQ(moved, (std::vector<Object*>{&b, &a, &c}));
+    h.take_moved(moved);
+    EXPECT_TRUE(moved.empty());
+
+    c.set_layer(c.layer());
+    h.take_moved(moved);
+    EXPECT_TRUE(moved.empty()) << "the same layer again is no change";
+    c.set_layer(5);
+    b.set_local_rotation(Quat{});
+    h.destroy(b);
+    h.frame();
+    h.take_moved(moved);
+    EXPECT_EQ(moved, (std::vector<Object*>{&c, nullptr}));
+}
+
 struct Looper : Component {
     int* ticks = nullptr;
     Routine loop() {

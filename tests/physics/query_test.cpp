@@ -241,8 +241,10 @@ TEST_F(Queries, ACollidersTriggerFlagTakesEffectAtTheNextQuery) {
     };
     auto& sensor = get<SphereCollider>("/Sensor");
     sensor.isTrigger = false;
+    sensor.settings_changed();
     EXPECT_EQ(first(QueryTriggers::Ignore), "Sensor") << "now solid";
     sensor.isTrigger = true;
+    sensor.settings_changed();
     EXPECT_EQ(first(QueryTriggers::Ignore), "Pipe") << "a trigger again";
     EXPECT_EQ(first(QueryTriggers::Collide), "Sensor");
     RaycastHit hits[8];

@@ -62,7 +62,11 @@ TEST_F(Triggers, SwitchingASideOffEndsTheContactWithAnExit) {
          [](ZoneScene& t) { t.at("/Walker").set_active(false); },
          {"Zone exit Walker"}},
         {"zone turned into a plain collider",
-         [](ZoneScene& t) { t.get<SphereCollider>("/Zone").isTrigger = false; },
+         [](ZoneScene& t) {
+             auto& zone = t.get<SphereCollider>("/Zone");
+             zone.isTrigger = false;
+             zone.settings_changed();
+         },
          {"Zone exit Walker", "Walker exit Zone"}},
         {"walker moved to a layer apart",
          [](ZoneScene& t) {
@@ -282,7 +286,34 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectsAndTheirSettings) {
     at("/Rig").set_euler({0, 0, 0});        // centre at (2, 0, 3)
     at("/Probe").set_position({3.3f, 0, 3});
     EXPECT_EQ(frame(), Lines{"Zone enter Probe"});
-    get<SphereCollider>("/Rig/Zone").radius = 0.3f;  // 0.9 after scale
+    auto& zone = get<SphereCollider>("/Rig/Zone");
+    zone.radius = 0.3f;  // 0.9 after scale
+    zone.settings_changed();
+    EXPECT_EQ(frame(), Lines{"Zone exit Probe"});
+}
+
+// Code says when it changed a collider; a write through the registry (a scene file, a
+// scenario's `set`) needs no word, including a base class's field.
+TEST_F(PhysicsTest, SettingsWrittenThroughTheRegistryTakeEffect) {
+    w.load(R"([
+      {"name": "Zone", "components": [{"type": "SphereCollider", "isTrigger": true, "radius": 0.5},
+                                      {"type": "Recorder"}]},
+      {"name": "Probe", "position": [2, 0, 0], "components": [{"type": "SphereCollider", "radius": 0.1}]}
+    ])");
+    EXPECT_EQ(frame(), Lines{});
+    auto& zone = get<SphereCollider>("/Zone");
+    auto write = [&](std::string_view field, const Json& value) {
+        const FieldInfo* f = nullptr;
+        for (const TypeInfo* t = w.registry.find<SphereCollider>(); t && !f; t = t->base)
+            f = t->find_field(field);
+        ASSERT_NE(f, nullptr) << field;
+        ReadContext cx;
+        cx.registry = &w.registry;
+        f->read(&zone, value, cx);
+    };
+    write("radius", 3);
+    EXPECT_EQ(frame(), Lines{"Zone enter Probe"});
+    write("isTrigger", false);
     EXPECT_EQ(frame(), Lines{"Zone exit Probe"});
 }
 

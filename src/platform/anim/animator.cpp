@@ -367,9 +367,13 @@ void Animator::take_transitions(double lo, double hi, bool include_lo) {
             if (any_state && t.to_index == state_ && !t.can_transition_to_self) continue;
             if (t.has_exit_time && !exit_time_met(t, lo, hi, include_lo)) continue;
             if (!conditions_hold(t)) continue;
-            std::string reason = t.conditions.empty() ? "exit time" : "";
+            // The reason is text for the debug log only: built only when that wants it, so a
+            // crowd's transitions allocate nothing.
+            const bool say = host().log().wants(LogLevel::Debug);
+            std::string reason;
+            if (say && t.conditions.empty()) reason = "exit time";
             for (const AnimatorCondition& cond : t.conditions) {
-                reason += (reason.empty() ? "" : ", ") + cond.parameter;
+                if (say) reason += (reason.empty() ? "" : ", ") + cond.parameter;
                 if (cond.on_trigger) value(static_cast<std::size_t>(cond.param)).i = 0;  // used
             }
             enter(t.to_index, 0, reason);

@@ -327,7 +327,10 @@ TypeBuilder<T>& TypeBuilder<T>::add_field(std::string name, M T::*member, std::s
     f.help = std::move(help);
     f.access = access;
     f.read = [member](void* self, const Json& j, ReadContext& cx) {
-        Codec<M>::read(j, static_cast<T*>(self)->*member, cx);
+        T& t = *static_cast<T*>(self);
+        Codec<M>::read(j, t.*member, cx);
+        // A type whose owner must hear of new settings (a collider's world) says so.
+        if constexpr (requires { t.settings_changed(); }) t.settings_changed();
     };
     f.write = [member](const void* self, const WriteContext& cx) {
         return Codec<M>::write(static_cast<const T*>(self)->*member, cx);

@@ -73,6 +73,7 @@ void FPSWalker::update_stance(float dt) {
     if (CapsuleCollider* c = capsule.get()) {
         c->height = capsuleHeight;
         c->center = {c->center.x, capsuleHeight * 0.5f, c->center.z};
+        c->settings_changed();
     }
 }
 

@@ -383,7 +383,18 @@ void Host::run_deferred_destroys() {
     }
 }
 
+void Host::take_moved(std::vector<Object*>& out) {
+    out.clear();
+    out.swap(moves_.list);
+    for (Object* o : out)
+        if (o) o->moved_slot_ = -1;
+}
+
 void Host::free_object(Object& o) {
+    if (o.moved_slot_ >= 0) {
+        moves_.list[static_cast<std::size_t>(o.moved_slot_)] = nullptr;
+        o.moved_slot_ = -1;
+    }
     for (auto& c : o.components_)
         slots_.detach(*c);
     slots_.detach(o);

@@ -253,6 +253,14 @@ class Host {
 
     SlotTable& slots() { return slots_; }
 
+    // --- moved objects (for the physics world) ---
+    // From now on, objects whose local placement, parent or layer changes are listed. One
+    // consumer: taking the list starts a new one.
+    void watch_moves() { moves_.watched = true; }
+    // The objects moved since the last call, each once, in the order they first moved; freed
+    // ones read null. `out`'s old contents are dropped (its storage is reused).
+    void take_moved(std::vector<Object*>& out);
+
   private:
     friend class Object;
     friend class Component;
@@ -284,6 +292,7 @@ class Host {
                     std::vector<Object*>& made);
 
     Config config_;
+    MovedObjects moves_;
     Clock clock_;
     FrameProfile profile_;
     Random random_;

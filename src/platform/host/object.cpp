@@ -7,13 +7,17 @@
 
 namespace gw {
 
-Object::Object(Host& host, std::string name) : host_(&host), name_(std::move(name)) {}
+Object::Object(Host& host, std::string name)
+    : host_(&host), moves_(&host.moves_), name_(std::move(name)) {}
 
 Object::~Object() = default;
 
 void Object::set_layer(int layer) {
     assert(layer >= 0 && layer <= 31);
-    layer_ = std::clamp(layer, 0, 31);
+    layer = std::clamp(layer, 0, 31);
+    if (layer_ == layer) return;
+    layer_ = layer;
+    note_moved();  // its colliders change layer
 }
 
 void Object::set_active(bool on) {
@@ -63,12 +67,13 @@ void Object::set_parent(Object* parent, bool keep_world) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    note_moved();
     if (keep_world) {
         set_position(wp);
         set_rotation(wr);
         Vec3 ps = parent_ ? parent_->lossy_scale() : Vec3::one();
-        local_scale_ = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                        ps.z != 0 ? ws.z / ps.z : ws.z};
+        set_local_scale({ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                         ps.z != 0 ? ws.z / ps.z : ws.z});
     }
     refresh_active();
 }
@@ -119,10 +124,12 @@ Vec3 Object::lossy_scale() const {
 
 void Object::set_position(const Vec3& p) {
     local_position_ = parent_ ? parent_->inverse_transform_point(p) : p;
+    note_moved();
 }
 
 void Object::set_rotation(const Quat& q) {
     local_rotation_ = parent_ ? normalized(conjugate(parent_->rotation()) * q) : normalized(q);
+    note_moved();
 }
 
 void Object::look_at(const Vec3& target, const Vec3& up) {

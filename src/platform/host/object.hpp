@@ -14,6 +14,14 @@
 namespace gw {
 
 class Host;
+class Object;
+
+// Objects whose local placement, parent or layer changed since the list was last taken, each
+// once, so that the physics world syncs only what moved. Kept only while someone watches.
+struct MovedObjects {
+    bool watched = false;
+    std::vector<Object*> list;  // entries of objects freed meanwhile are null
+};
 
 class Object : public Tracked {
   public:
@@ -60,11 +68,23 @@ class Object : public Tracked {
     const Vec3& local_position() const { return local_position_; }
     const Quat& local_rotation() const { return local_rotation_; }
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; }
-    void set_local_rotation(const Quat& q) { local_rotation_ = normalized(q); }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+    void set_local_position(const Vec3& p) {
+        local_position_ = p;
+        note_moved();
+    }
+    void set_local_rotation(const Quat& q) {
+        local_rotation_ = normalized(q);
+        note_moved();
+    }
+    void set_local_scale(const Vec3& s) {
+        local_scale_ = s;
+        note_moved();
+    }
     Vec3 local_euler() const { return to_euler(local_rotation_); }
-    void set_local_euler(const Vec3& deg) { local_rotation_ = from_euler(deg); }
+    void set_local_euler(const Vec3& deg) {
+        local_rotation_ = from_euler(deg);
+        note_moved();
+    }
 
     Vec3 position() const;
     Quat rotation() const;
@@ -131,8 +151,15 @@ class Object : public Tracked {
 
     void refresh_active();
     void refresh_components();
+    // Puts this object on the host's list of moved objects (once until the list is taken).
+    void note_moved() {
+        if (moved_slot_ >= 0 || !moves_->watched) return;
+        moved_slot_ = static_cast<int32_t>(moves_->list.size());
+        moves_->list.push_back(this);
+    }
 
     Host* host_;
+    MovedObjects* moves_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
@@ -146,6 +173,16 @@ class Object : public Tracked {
     uint64_t order_ = 0;
     Object* parent_ = nullptr;
     std::vector<Object*> children_;
+    // Where it stands in the host's list of moved objects; -1 while it is not on it.
+    int32_t moved_slot_ = -1;
+
+  public:
+    // The physics world's own bookkeeping: its first record of this object's colliders (-1:
+    // none). Kept beside the children, which a sync reads with it, so that a moved object
+    // leads to its colliders without a lookup.
+    int32_t collider_link = -1;
+
+  private:
     Vec3 local_position_{};
     Quat local_rotation_{};
     Vec3 local_scale_ = Vec3::one();

@@ -62,6 +62,12 @@ class Collider : public Component {
     void on_disable() override;
     void on_destroy() override;
 
+    // After code changes a setting (centre, trigger flag, a size): the world looks at this
+    // collider again at its next sync. Scene files, scenarios and bindings call it for you
+    // (the registry does after every field it writes); the world does not look at unchanged
+    // colliders of unmoved objects.
+    void settings_changed();
+
     // The shape parameters in the object's local space, before the object's scale.
     virtual ShapeKey shape_key() const = 0;
     // A copy of the settings (a stand-in for a collider that was destroyed while in contact).

@@ -29,7 +29,10 @@ class MeshCollider : public Collider {
     std::vector<LevelBox> boxes;
 
     // After changing `mesh` or `boxes` from code: the shape is rebuilt at the next sync.
-    void rebuild() { ++revision_; }
+    void rebuild() {
+        ++revision_;
+        settings_changed();
+    }
 
     ShapeKey shape_key() const override;
     std::unique_ptr<Collider> copy_settings() const override;

@@ -154,7 +154,7 @@ struct Record {
     int layer = 0;
     bool trigger = false;
     ShapeKey key;
-    uint64_t moved_frame = 0;  // host frame of the last sync that moved it
+    int next_on_object = -1;  // the next record of the same object's colliders
     // The rest.
     std::unique_ptr<Link> link;
     btDbvtNode* leaf = nullptr;  // in the sensor tree of its layer
@@ -296,6 +296,17 @@ struct PhysicsWorld::Impl {
     Host& host;
     // Records outlive Bullet's world, which still walks its objects when it goes.
     std::vector<Record> records;
+    // Per record, what the next sync must look at: kLook (its object or an ancestor moved, or
+    // its settings changed) and kFat (its query bounds are to shrink once it stands still).
+    // Only these are visited; the moved objects come from the host's list.
+    static constexpr uint8_t kLook = 1, kFat = 2;
+    std::vector<uint8_t> visit;
+    // Per record, the host frame of the last sync that moved it: kept apart, so that telling
+    // which fat bounds may shrink reads a packed array, not every record.
+    std::vector<uint64_t> moved_at;
+    std::vector<Object*> moved;
+    std::vector<const Object*> walk;
+    std::vector<int> todo;
     std::vector<int> free_records;
     std::size_t live_records = 0;
     std::size_t trigger_records = 0;
@@ -347,6 +358,7 @@ struct PhysicsWorld::Impl {
     btCollisionObject overlap_object;
 
     explicit Impl(Host& h) : host(h) {
+        host.watch_moves();
         std::fill(std::begin(matrix), std::end(matrix), kAllLayers);
         broadphase.m_deferedcollide = true;  // the query broadphases never pair
         trigger_broadphase.m_deferedcollide = true;
@@ -432,6 +444,8 @@ struct PhysicsWorld::Impl {
     void set_query_box(Record& r, const btDbvtVolume& box, bool fat) {
         r.query_box = box;
         r.fat = fat;
+        uint8_t& v = visit[static_cast<std::size_t>(&r - records.data())];
+        v = fat ? v | kFat : v & ~kFat;
         broadphase_of(r).setAabb(r.co()->getBroadphaseHandle(), box.Mins(), box.Maxs(),
                                  &dispatcher);
     }
@@ -553,6 +567,8 @@ struct PhysicsWorld::Impl {
         } else {
             index = static_cast<int>(records.size());
             records.emplace_back();
+            visit.push_back(0);
+            moved_at.push_back(0);
         }
         Record& r = records[static_cast<std::size_t>(index)];
         r.collider = &c;
@@ -580,6 +596,11 @@ struct PhysicsWorld::Impl {
         r.box = btDbvtVolume::FromMM(lo, hi);
         r.query_box = btDbvtVolume::FromMM(lo, hi);
         r.leaf = trees[r.layer].insert(r.box, r.co());
+        r.next_on_object = r.object->collider_link;
+        r.object->collider_link = index;
+        // Its first sync looks at it too: code that adds a collider and then sets its size
+        // need not say so.
+        visit[static_cast<std::size_t>(index)] = r.fat ? kLook | kFat : kLook;
         c.record_ = index;
         ++live_records;
         if (r.trigger) ++trigger_records;
@@ -600,6 +621,14 @@ struct PhysicsWorld::Impl {
         r.link->object_ref.reset();
         if (r.trigger) --trigger_records;
         count_trigger(r.layer, r.trigger, -1);
+        for (int* at = &r.object->collider_link; *at >= 0;
+             at = &records[static_cast<std::size_t>(*at)].next_on_object)
+            if (*at == c.record_) {
+                *at = r.next_on_object;
+                break;
+            }
+        r.next_on_object = -1;
+        visit[static_cast<std::size_t>(c.record_)] = 0;
         r.collider = nullptr;
         r.object = nullptr;
         free_records.push_back(c.record_);
@@ -615,6 +644,10 @@ struct PhysicsWorld::Impl {
     // object is known only once the object has come in.
     static constexpr std::size_t kFetchAhead = 8;
     static constexpr std::size_t kParentAhead = 4;
+    static constexpr std::size_t kMovedAhead = 12, kChildListAhead = 8, kChildAhead = 4;
+    // Walking the moved objects beats reading every record while fewer than one object in
+    // this many records moved.
+    static constexpr std::size_t kWalkShare = 8;
 
     static void fetch(const void* p) { __builtin_prefetch(p); }
 
@@ -634,16 +667,102 @@ struct PhysicsWorld::Impl {
         if (const Object* p = q.object->parent()) fetch(&p->local_position());
     }
 
+    // The records of the colliders of every moved object and its descendants get a look.
+    // Finding a moved object's colliders reads it and each of its descendants, scattered on
+    // the heap; once a good part of the world moved (a crowd walked), reading every record in
+    // order is cheaper than that, so then every record gets its look.
+    void mark_moved() {
+        host.take_moved(moved);
+        if (bodies_dirty || moved.size() * kWalkShare >= live_records) {
+            for (std::size_t i = 0; i < records.size(); ++i)
+                if (records[i].collider) visit[i] |= kLook;
+            return;
+        }
+        // The moved objects are scattered on the heap: their lines, their child lists and
+        // their children are asked for ahead of the walk that reads them.
+        const std::size_t n = moved.size();
+        for (std::size_t m = 0; m < n; ++m) {
+            if (m + kMovedAhead < n)
+                if (const Object* a = moved[m + kMovedAhead]) fetch(&a->collider_link);
+            if (m + kChildListAhead < n)
+                if (const Object* a = moved[m + kChildListAhead]; a && !a->children().empty())
+                    fetch(a->children().data());
+            if (m + kChildAhead < n)
+                if (const Object* a = moved[m + kChildAhead])
+                    for (const Object* c : a->children())
+                        fetch(&c->collider_link);
+            const Object* o = moved[m];
+            if (!o) continue;
+            walk.clear();
+            walk.push_back(o);
+            while (!walk.empty()) {
+                const Object* w = walk.back();
+                walk.pop_back();
+                for (int k = w->collider_link; k >= 0;
+                     k = records[static_cast<std::size_t>(k)].next_on_object)
+                    visit[static_cast<std::size_t>(k)] |= kLook;
+                for (const Object* c : w->children())
+                    walk.push_back(c);
+            }
+        }
+    }
+
+#ifndef NDEBUG
+    // What is not looked at must be as the last sync left it: a way of moving an object or
+    // changing a collider that does not tell the world would leave its collider behind.
+    void check_unlooked() {
+        auto same = [](float a, float b) { return a == b || (a != a && b != b); };
+        auto same3 = [&](const Vec3& a, const Vec3& b) {
+            return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
+        };
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const Record& r = records[i];
+            if (!r.collider || (visit[i] & kLook)) continue;
+            const Placement t = place(*r.object);
+            const bool still =
+                same3(t.pose.pos, r.pose.pos) && same3(t.pose.scale, r.pose.scale) &&
+                same(t.pose.rot.x, r.pose.rot.x) && same(t.pose.rot.y, r.pose.rot.y) &&
+                same(t.pose.rot.z, r.pose.rot.z) && same(t.pose.rot.w, r.pose.rot.w) &&
+                t.chain == r.chain && same_shape(*r.collider, r.key) &&
+                r.object->layer() == r.layer && r.collider->isTrigger == r.trigger;
+            assert(still && "a collider or its object changed without telling the physics world");
+            (void)still;
+        }
+    }
+#endif
+
     void sync() {
         FrameProfile::Scope profile(host.profile(), ProfilePhase::Sync);
         kept_trees = searched_trees();
         const uint64_t frame = host.clock().frame;
-        const std::size_t n = records.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i + kFetchAhead < n) fetch_record(records[i + kFetchAhead]);
-            if (i + kParentAhead < n) fetch_parent(records[i + kParentAhead]);
+        mark_moved();
+#ifndef NDEBUG
+        check_unlooked();
+#endif
+        todo.clear();
+        for (std::size_t i = 0; i < visit.size(); ++i)
+            if ((visit[i] & kLook) || ((visit[i] & kFat) && frame - moved_at[i] >= 2))
+                todo.push_back(static_cast<int>(i));
+        const std::size_t n = todo.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            if (k + kFetchAhead < n) {
+                const auto a = static_cast<std::size_t>(todo[k + kFetchAhead]);
+                if (visit[a] & kLook) fetch_record(records[a]);
+            }
+            if (k + kParentAhead < n) {
+                const auto a = static_cast<std::size_t>(todo[k + kParentAhead]);
+                if (visit[a] & kLook) fetch_parent(records[a]);
+            }
+            const auto i = static_cast<std::size_t>(todo[k]);
             Record& r = records[i];
             if (!r.collider) continue;
+            // In the same order as every record's turn used to come, so Bullet sees the same
+            // calls in the same order.
+            if (!(visit[i] & kLook)) {
+                set_query_box(r, r.box, false);  // fat, and standing still
+                continue;
+            }
+            visit[i] &= static_cast<uint8_t>(~kLook);
             Placement t = place(*r.object);
             if (t.chain != r.chain || bodies_dirty) {
                 r.chain = t.chain;
@@ -661,7 +780,7 @@ struct PhysicsWorld::Impl {
             // those stores.
             if (!(t.pose.pos == r.pose.pos) || !(t.pose.rot == r.pose.rot)) {
                 r.pose = t.pose;
-                r.moved_frame = frame;
+                moved_at[i] = frame;
                 moved = true;
             }
             if (moved || changed) set_transform(r);
@@ -694,7 +813,7 @@ struct PhysicsWorld::Impl {
             // next move, twice a frame.
             if (moved || changed)
                 update_bounds(r, moved);
-            else if (r.fat && frame - r.moved_frame >= 2)
+            else if (r.fat && frame - moved_at[i] >= 2)
                 set_query_box(r, r.box, false);
         }
         bodies_dirty = false;
@@ -906,6 +1025,9 @@ void PhysicsWorld::remove(Collider& c) {
 void PhysicsWorld::collider_destroyed(Collider& c) {
     impl_->destroyed(c);
 }
+void PhysicsWorld::settings_changed(Collider& c) {
+    if (c.record_ >= 0) impl_->visit[static_cast<std::size_t>(c.record_)] |= Impl::kLook;
+}
 
 void PhysicsWorld::add_body(const Object& o) {
     ++impl_->bodies[&o];
@@ -1085,6 +1207,10 @@ void Collider::on_disable() {
 
 void Collider::on_destroy() {
     if (world_) world_->collider_destroyed(*this);
+}
+
+void Collider::settings_changed() {
+    if (world_) world_->settings_changed(*this);
 }
 
 void Collider::reflect(TypeBuilder<Collider>& t) {
