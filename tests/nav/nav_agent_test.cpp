@@ -355,5 +355,24 @@ TEST(NavAgent, TheCrowdGrowsWhenFullAndAgentsKeepTheirDestinations) {
         900));
 }
 
+// A crowd chasing one player snaps the same target once a frame; the snap must still follow
+// the mesh when it is rebuilt inside that frame.
+TEST(NavAgent, SameTargetInOneFrameSnapsOnTheMeshInUse) {
+    NavWorld w;
+    w.load(kArena);
+    NavMeshAgent& a = w.spawn("A", {-8, 0, 6});
+    NavMeshAgent& b = w.spawn("B", {-8, 0, 8});
+    const Vec3 target{6, 0.2f, 6};  // over the step
+    a.set_destination(target);
+    EXPECT_NEAR(a.destination().y, 0.3f, 0.11f);
+    a.reset_path();  // nothing is asked again when the rebuilt crowd takes the agents back
+
+    w.get<NavMeshGeometry>("/Step").object().set_active(false);
+    b.set_destination(target);
+    EXPECT_NEAR(b.destination().y, 0.f, 0.11f);  // on the floor the step stood on
+    a.set_destination(target);
+    EXPECT_EQ(a.destination(), b.destination());
+}
+
 }  // namespace
 }  // namespace gw

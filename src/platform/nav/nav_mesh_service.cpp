@@ -63,6 +63,16 @@ struct NavMeshService::Scratch {
     unsigned char straight_flags[kMaxPathPolys];
     dtPolyRef straight_refs[kMaxPathPolys];
     dtPolyRef visited[kMaxVisited];
+    // The last destination snapped this frame: a chasing crowd sends every agent to the same
+    // player position, and the nearest-polygon search for it is the same each time. Keyed on
+    // the exact bits of the target and extents; dropped with the mesh.
+    struct Snap {
+        bool valid = false;
+        uint64_t frame = 0;
+        float key[6] = {};
+        dtPolyRef ref = 0;
+        float point[3] = {};
+    } snap;
 };
 
 NavMeshService::NavMeshService(Host& host) : host_(host), scratch_(std::make_unique<Scratch>()) {}
@@ -260,6 +270,7 @@ void NavMeshService::rebuild_if_due() {
 }
 
 void NavMeshService::drop_mesh() {
+    scratch_->snap.valid = false;
     for (NavMeshAgent* a : agents_) {
         a->crowd_index_ = -1;
         clear_path_state(*a);
@@ -383,8 +394,18 @@ NavRequest NavMeshService::set_destination(NavMeshAgent& a, const Vec3& target) 
 
 NavRequest NavMeshService::request(NavMeshAgent& a, const Vec3& target, bool allow_adjust) {
     float snapped[3];
-    const dtPolyRef ref =
-        find_nearest(*query_, scratch_->filter, target, def_.placement_extents, snapped);
+    Scratch::Snap& snap = scratch_->snap;
+    const Vec3& e = def_.placement_extents;
+    const float key[6] = {target.x, target.y, target.z, e.x, e.y, e.z};
+    const uint64_t frame = host_.clock().frame;
+    if (!snap.valid || snap.frame != frame || std::memcmp(snap.key, key, sizeof key) != 0) {
+        snap.ref = find_nearest(*query_, scratch_->filter, target, e, snap.point);
+        snap.frame = frame;
+        std::memcpy(snap.key, key, sizeof key);
+        snap.valid = true;
+    }
+    const dtPolyRef ref = snap.ref;
+    dtVcopy(snapped, snap.point);
     if (!ref) {
         if (!allow_adjust) {  // a destination kept while off the mesh that has no mesh near it
             a.has_destination_ = false;
