@@ -12,6 +12,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/device/camera.hpp"
 #include "platform/device/figure_source.hpp"
+#include "platform/device/scene_light.hpp"
 #include "platform/fps/fps_player.hpp"
 #include "platform/fps/mouse_look.hpp"
 #include "platform/fps/weapon.hpp"
@@ -376,6 +377,11 @@ void collect_world(Host& host, WorldView& out) {
         if (const auto* control = cam->object().get_component<CameraControl>())
             out.camera->mode = control->mode_name();
     }
+
+    // --- the scene's light (the yard's daylight where the scene sets none) ---
+    out.light = LightView{};
+    if (const SceneLight* l = host.find_first<SceneLight>())
+        out.light = LightView{l->sunDirection, l->sunColor, l->ambient, l->fogColor};
 
     // --- the player's view ---
     out.player = {};

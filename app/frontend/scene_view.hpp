@@ -162,6 +162,14 @@ struct CameraView {
     std::string_view mode;
 };
 
+// How the 3D view is lit: the scene's SceneLight, or the defaults (the yard's daylight).
+struct LightView {
+    Vec3 sun{0.45f, 0.8f, 0.3f};  // towards the sun, not normalised
+    Color sun_color{1, 1, 1, 1};
+    float ambient = 0.35f;
+    Color fog{0.16f, 0.17f, 0.22f, 1};
+};
+
 struct PlayerView {
     bool present = false;
     Vec3 eye;
@@ -201,6 +209,7 @@ class WorldView {
     std::vector<Marker> markers;
     PlayerView player;
     std::optional<CameraView> camera;
+    LightView light;
     HudFacts hud;
     std::size_t live_zombies = 0;
 

@@ -167,6 +167,8 @@ void ScenePainter::draw_world(Host& host, int fb_w, int fb_h,
     view_matrix_ = view_from(eye, rot);
     projection_ = perspective(fov, aspect, kNear, kFar);
     has_view_ = have_view;
+    const frontend::LightView& light = view_.light;
+    world_.light(light.sun, light.sun_color, light.ambient, light.fog);
     world_.begin(view_matrix_, projection_);
     figures_ = 0;
     if (have_view) {

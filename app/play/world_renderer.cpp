@@ -39,12 +39,15 @@ in vec3 v_world;
 in vec4 v_colour;
 in float v_emissive;
 uniform vec3 eye;
+uniform vec3 sun;  // normalised, towards the sun
+uniform vec3 sun_colour;
+uniform float ambient;
+uniform vec3 fog_colour;
 out vec4 frag;
-const vec3 sun = normalize(vec3(0.45, 0.8, 0.3));
-const vec3 fog_colour = vec3(0.16, 0.17, 0.22);
 void main() {
     vec3 n = normalize(v_normal);
-    float light = 0.35 + 0.65 * max(dot(n, sun), 0.0) + 0.1 * n.y;
+    float direct = max(dot(n, sun), 0.0);
+    vec3 light = vec3(ambient + 0.1 * n.y) + (1.0 - ambient) * direct * sun_colour;
     vec3 c = mix(v_colour.rgb * light, v_colour.rgb, v_emissive);
     float fog = clamp((distance(v_world, eye) - 15.0) / 60.0, 0.0, 0.85) * (1.0 - v_emissive);
     frag = vec4(mix(c, fog_colour, fog), v_colour.a);
@@ -81,6 +84,10 @@ WorldRenderer::WorldRenderer() {
     program_ = build_program("world", kVertex, kFragment);
     view_proj_loc_ = glGetUniformLocation(program_, "view_proj");
     eye_loc_ = glGetUniformLocation(program_, "eye");
+    sun_loc_ = glGetUniformLocation(program_, "sun");
+    sun_colour_loc_ = glGetUniformLocation(program_, "sun_colour");
+    ambient_loc_ = glGetUniformLocation(program_, "ambient");
+    fog_loc_ = glGetUniformLocation(program_, "fog_colour");
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     std::vector<float> cube;
@@ -128,6 +135,15 @@ WorldRenderer::~WorldRenderer() {
     glDeleteProgram(program_);
 }
 
+void WorldRenderer::light(const Vec3& towards_sun, const Color& sun, float ambient,
+                          const Color& fog) {
+    const float len = length(towards_sun);
+    sun_ = len > 1e-6f ? towards_sun / len : Vec3{0, 1, 0};
+    sun_colour_ = sun;
+    ambient_ = std::clamp(ambient, 0.f, 1.f);
+    fog_ = fog;
+}
+
 void WorldRenderer::begin(const Mat4& view, const Mat4& projection) {
     instances_.clear();
     view_proj_ = projection * view;
@@ -153,7 +169,7 @@ void WorldRenderer::figure(const Mat4& root, const Pose& pose) {
 
 void WorldRenderer::end(int fb_w, int fb_h) {
     glViewport(0, 0, fb_w, fb_h);
-    glClearColor(0.16f, 0.17f, 0.22f, 1.f);
+    glClearColor(fog_.r, fog_.g, fog_.b, 1.f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     drawn_ = instances_.size();
     if (instances_.empty()) return;
@@ -168,6 +184,10 @@ void WorldRenderer::end(int fb_w, int fb_h) {
     glUseProgram(program_);
     glUniformMatrix4fv(view_proj_loc_, 1, GL_FALSE, view_proj_.m.data());
     glUniform3f(eye_loc_, eye_.x, eye_.y, eye_.z);
+    glUniform3f(sun_loc_, sun_.x, sun_.y, sun_.z);
+    glUniform3f(sun_colour_loc_, sun_colour_.r, sun_colour_.g, sun_colour_.b);
+    glUniform1f(ambient_loc_, ambient_);
+    glUniform3f(fog_loc_, fog_.r, fog_.g, fog_.b);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
     const std::size_t bytes = instances_.size() * sizeof(Instance);

@@ -17,6 +17,9 @@ class WorldRenderer {
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
+    // The light of the frames to come: the direction towards the sun (any length), its colour,
+    // the ambient share (0..1) and the colour of the haze and sky.
+    void light(const Vec3& towards_sun, const Color& sun, float ambient, const Color& fog);
     // Starts a frame seen from `view` through `projection`.
     void begin(const Mat4& view, const Mat4& projection);
     // A unit cube turned into a box by `model`. Emissive boxes ignore the light (flashes, blood).
@@ -37,10 +40,15 @@ class WorldRenderer {
     GLuint program_ = 0, vao_ = 0, cube_vbo_ = 0, cube_ibo_ = 0, instance_vbo_ = 0;
     GLsizei index_count_ = 0;
     GLint view_proj_loc_ = -1, eye_loc_ = -1;
+    GLint sun_loc_ = -1, sun_colour_loc_ = -1, ambient_loc_ = -1, fog_loc_ = -1;
     std::size_t capacity_ = 0, drawn_ = 0;
     std::vector<Instance> instances_;
     Mat4 view_proj_;
     Vec3 eye_;
+    Vec3 sun_ = normalized(Vec3{0.45f, 0.8f, 0.3f});
+    Color sun_colour_{1, 1, 1, 1};
+    float ambient_ = 0.35f;
+    Color fog_{0.16f, 0.17f, 0.22f, 1};
 };
 
 }  // namespace gw::play

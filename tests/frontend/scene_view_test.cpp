@@ -94,6 +94,22 @@ TEST_F(SceneViewTest, ConsentPanelHidesTheMenuUntilAgreed) {
     EXPECT_EQ(press(copy), "the object is not active in the hierarchy");
 }
 
+TEST_F(SceneViewTest, TheOutpostIsLitAtDuskAndTheYardByDaylight) {
+    launch("GamePlay");
+    WorldView world;
+    collect_world(host(), world);
+    const LightView day;
+    EXPECT_EQ(world.light.sun_color, day.sun_color);
+    EXPECT_FLOAT_EQ(world.light.ambient, day.ambient);
+
+    launch("Outpost");
+    collect_world(host(), world);
+    // A low, warm sun and a haze that is not the yard's.
+    EXPECT_LT(world.light.sun.y, 0.5f * length(world.light.sun));
+    EXPECT_GT(world.light.sun_color.r, world.light.sun_color.b);
+    EXPECT_NE(world.light.fog, day.fog);
+}
+
 TEST_F(SceneViewTest, LevelButtonsReadTheirNumberFromTheGrid) {
     launch("LevelSelection");
     auto ws = collect_widgets(host());

@@ -2,6 +2,7 @@
 
 #include "platform/device/camera.hpp"
 #include "platform/device/input_state.hpp"
+#include "platform/device/scene_light.hpp"
 
 namespace gw {
 
@@ -22,6 +23,7 @@ void register_device_types(TypeRegistry& r) {
                                                {"Melee", B::Melee},
                                                {"CameraToggle", B::CameraToggle}});
     r.reflect_component<Camera>("Camera");
+    r.reflect_component<SceneLight>("SceneLight");
 }
 
 }  // namespace gw
