@@ -110,20 +110,20 @@ bool Hands::in_view(const Vec3& eye, float yaw, float pitch, const Vec3& point) 
 
 const Hands::Sighting* Hands::sighting(Object* m) const {
     for (const Sighting& s : sightings_)
-        if (s.raw == m && s.who.get()) return &s;
+        if (m && s.who.get() == m) return &s;
     return nullptr;
 }
 
 void Hands::seen(Object* m, double now) {
     if (!skill_.person()) return;
     for (Sighting& s : sightings_)
-        if (s.raw == m && s.who.get()) {
+        if (m && s.who.get() == m) {
             // Out of mind once out of view too long: it is noticed afresh.
             if (now - s.last_seen > skill_.memory_seconds) s.first_seen = now;
             s.last_seen = now;
             return;
         }
-    sightings_.push_back({Ref<Object>(m), m, now, now});
+    sightings_.push_back({Ref<Object>(m), now, now});
 }
 
 bool Hands::followed(Object* m, double now) const {
@@ -141,8 +141,7 @@ bool Hands::noticed(Object* m, double now) const {
 void Hands::forget(double now) {
     if (!skill_.person()) return;
     std::erase_if(sightings_, [&](const Sighting& s) {
-        const Object* m = s.who.get();
-        return !m || now - s.last_seen > skill_.memory_seconds;
+        return !s.who.get() || now - s.last_seen > skill_.memory_seconds;
     });
 }
 

@@ -74,18 +74,18 @@ class Hands {
     bool in_view(const Vec3& eye, float yaw, float pitch, const Vec3& point) const;
     // The camera's vertical field of view in degrees (the screen is 16:9).
     void set_field_of_view(float degrees);
-    // A zombie seen (in view and in the clear) this frame.
+    // A foe (zombie or hostile NPC) seen (in view and in the clear) this frame.
     void seen(Object* m, double now);
-    // Whether a zombie out of view was seen lately enough to be followed.
+    // Whether a foe out of view was seen lately enough to be followed.
     bool followed(Object* m, double now) const;
-    // Whether a zombie in the clear may be acted on: seen long enough ago to have reacted, and
+    // Whether a foe in the clear may be acted on: seen long enough ago to have reacted, and
     // in view now or lately. Always, for the bot's own skill.
     bool noticed(Object* m, double now) const;
-    // Forgets zombies gone (dead, removed) or long out of view.
+    // Forgets foes whose objects are gone, or long out of view.
     void forget(double now);
 
     // --- aiming ---
-    // The aim's offset (yaw, pitch degrees) for the zombie on aim: drawn anew when it changes
+    // The aim's offset (yaw, pitch degrees) for the foe on aim: drawn anew when it changes
     // and at each burst.
     Vec2 aim_offset(Object* target);
     // This frame's look input towards an error in degrees: within the turn rate (and in the
@@ -105,8 +105,7 @@ class Hands {
 
   private:
     struct Sighting {
-        Ref<Object> who;
-        Object* raw;  // to compare with, while `who` tells whether it still lives
+        Ref<Object> who;  // null once the foe's object is gone
         double first_seen, last_seen;
     };
     const Sighting* sighting(Object* m) const;

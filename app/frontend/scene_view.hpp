@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/device/scene_light.hpp"
 #include "platform/host/handle.hpp"
 #include "platform/host/math.hpp"
 #include "platform/ui/screen_rect.hpp"
@@ -164,10 +165,10 @@ struct CameraView {
 
 // How the 3D view is lit: the scene's SceneLight, or the defaults (the yard's daylight).
 struct LightView {
-    Vec3 sun{0.45f, 0.8f, 0.3f};  // towards the sun, not normalised
-    Color sun_color{1, 1, 1, 1};
-    float ambient = 0.35f;
-    Color fog{0.16f, 0.17f, 0.22f, 1};
+    Vec3 sun = daylight::sun;  // towards the sun, not normalised
+    Color sun_color = daylight::sun_color;
+    float ambient = daylight::ambient;
+    Color fog = daylight::fog;
 };
 
 struct PlayerView {

@@ -7,6 +7,7 @@
 
 #include "figure_pose.hpp"
 #include "gl.hpp"
+#include "platform/device/scene_light.hpp"
 
 namespace gw::play {
 
@@ -45,10 +46,10 @@ class WorldRenderer {
     std::vector<Instance> instances_;
     Mat4 view_proj_;
     Vec3 eye_;
-    Vec3 sun_ = normalized(Vec3{0.45f, 0.8f, 0.3f});
-    Color sun_colour_{1, 1, 1, 1};
-    float ambient_ = 0.35f;
-    Color fog_{0.16f, 0.17f, 0.22f, 1};
+    Vec3 sun_ = normalized(daylight::sun);
+    Color sun_colour_ = daylight::sun_color;
+    float ambient_ = daylight::ambient;
+    Color fog_ = daylight::fog;
 };
 
 }  // namespace gw::play

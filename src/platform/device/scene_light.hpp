@@ -10,9 +10,17 @@
 
 namespace gw {
 
+// The yard's daylight: how a scene without a SceneLight is lit.
+namespace daylight {
+inline constexpr Vec3 sun{0.45f, 0.8f, 0.3f};
+inline constexpr Color sun_color{1, 1, 1, 1};
+inline constexpr float ambient = 0.35f;
+inline constexpr Color fog{0.16f, 0.17f, 0.22f, 1};
+}  // namespace daylight
+
 // The ambient share read from a scene file: 0..1.
 struct AmbientRule {
-    static constexpr float fallback = 0.35f;
+    static constexpr float fallback = daylight::ambient;
     static bool ok(float f) { return f >= 0.f && f <= 1.f; }
     static std::string problem(const Json&, float f) {
         return "an ambient share is from 0 to 1, got " + std::to_string(f);
@@ -22,10 +30,10 @@ using AmbientShare = CheckedFloat<AmbientRule>;
 
 class SceneLight : public Component {
   public:
-    Vec3 sunDirection{0.45f, 0.8f, 0.3f};  // towards the sun; any length but 0
-    Color sunColor{1, 1, 1, 1};
+    Vec3 sunDirection = daylight::sun;  // towards the sun; any length but 0
+    Color sunColor = daylight::sun_color;
     AmbientShare ambient;  // the share of light a face turned from the sun still gets
-    Color fogColor{0.16f, 0.17f, 0.22f, 1};
+    Color fogColor = daylight::fog;
 
     static void reflect(TypeBuilder<SceneLight>& t) {
         t.field("sunDirection", &SceneLight::sunDirection, "direction towards the sun")
