@@ -269,6 +269,49 @@ TEST_F(Queries, AHitOutlivesItsColliderAsEmptyHandles) {
     EXPECT_EQ(hit.object->name(), "Pipe");
 }
 
+// A collider is placed from every ancestor's placement, through changes of parent: under an
+// object made after it, away from a parent that is then destroyed, and by a middle object that
+// has no collider of its own.
+TEST_F(PhysicsTest, CollidersFollowEveryAncestorThroughChangesOfParent) {
+    w.load(R"([
+      {"name": "Arm", "position": [0, 0, 10], "children": [
+         {"name": "Elbow", "children": [
+            {"name": "Hand", "position": [0, 0, 2], "components": [
+               {"type": "SphereCollider", "radius": 0.5}]}]}]}
+    ])");
+    auto hit_z = [&] {
+        RaycastHit hit;
+        return physics().raycast({0, 0, 0}, {0, 0, 1}, hit) ? hit.point.z : -1.f;
+    };
+    EXPECT_NEAR(hit_z(), 11.5f, kTol);
+    at("/Arm/Elbow").set_local_position({0, 0, 3});  // the middle one carries the hand
+    EXPECT_NEAR(hit_z(), 14.5f, kTol);
+    at("/Arm/Elbow").set_euler({0, 180, 0});  // the hand swings round to z = 11
+    EXPECT_NEAR(hit_z(), 10.5f, kTol);
+
+    // Under an object made after it, which then moves.
+    Object& holder = w.host.create_object("Holder");
+    Object& hand = at("/Arm/Elbow/Hand");
+    hand.set_parent(&holder, false);  // at (0, 0, 2) under the holder at the origin
+    EXPECT_NEAR(hit_z(), 1.5f, kTol);
+    holder.set_position({0, 0, 30});
+    EXPECT_NEAR(hit_z(), 31.5f, kTol);
+
+    // Its old parents go; it stays with its new one, and moves under the old arm's successor.
+    w.host.destroy(at("/Arm"));
+    w.host.frame();
+    EXPECT_NEAR(hit_z(), 31.5f, kTol);
+    Object& arm = w.host.create_object("Arm2");
+    arm.set_position({0, 0, 5});
+    holder.set_parent(&arm, false);
+    EXPECT_NEAR(hit_z(), 36.5f, kTol);
+    hand.set_layer(13);
+    RaycastHit hit;
+    EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, ~(1u << 13)))
+        << "its object's new layer";
+    EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 13));
+}
+
 TEST_F(PhysicsTest, ShapesFollowScaleRotationAndCentre) {
     w.load(R"([
       {"name": "Tall", "position": [0, 0, 10], "scale": [1, 3, 1], "components": [

@@ -177,10 +177,11 @@ class Object : public Tracked {
     int32_t moved_slot_ = -1;
 
   public:
-    // The physics world's own bookkeeping: its first record of this object's colliders (-1:
-    // none). Kept beside the children, which a sync reads with it, so that a moved object
-    // leads to its colliders without a lookup.
-    int32_t collider_link = -1;
+    // The physics world's own bookkeeping: where it keeps this object's placement (-1: it
+    // keeps none, as no collider is on the object or below it). Kept beside the local
+    // placement, which a sync reads with it, so that a moved object leads there without a
+    // lookup.
+    int32_t physics_node = -1;
 
   private:
     Vec3 local_position_{};

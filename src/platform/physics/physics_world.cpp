@@ -68,32 +68,27 @@ Collider* collider_of(const btCollisionObject* o) {
     return link_of(o).collider;
 }
 
-// World placement of an object in one walk up its parents, with a signature of the parent chain
-// (a changed chain may mean a changed body).
 struct Pose {
     Vec3 pos;
     Quat rot;
     Vec3 scale;
 };
 
-struct Placement {
-    Pose pose;
-    uint64_t chain = 0;
-};
+Pose local_pose(const Object& o) {
+    return {o.local_position(), o.local_rotation(), o.local_scale()};
+}
 
-Placement place(const Object& o) {
-    Placement t{{o.local_position(), o.local_rotation(), o.local_scale()}, 0};
+// An object's world placement from its parent's and its own. The sync places every object once
+// from its parent's placement; world_of() works the same sums from the objects themselves, so
+// both give the same bits.
+Pose compose(const Pose& parent, const Pose& local) {
+    return {parent.pos + parent.rot * scale(parent.scale, local.pos),
+            normalized(parent.rot * local.rot), scale(parent.scale, local.scale)};
+}
+
+Pose world_of(const Object& o) {
     const Object* p = o.parent();
-    if (!p) return t;
-    Pose& w = t.pose;
-    for (; p; p = p->parent()) {
-        w.pos = p->local_position() + p->local_rotation() * scale(p->local_scale(), w.pos);
-        w.rot = p->local_rotation() * w.rot;
-        w.scale = scale(p->local_scale(), w.scale);
-        t.chain = t.chain * 0x9E3779B97F4A7C15ull + reinterpret_cast<uintptr_t>(p);
-    }
-    w.rot = normalized(w.rot);
-    return t;
+    return p ? compose(world_of(*p), local_pose(o)) : local_pose(o);
 }
 
 template <class T>
@@ -146,24 +141,47 @@ struct ShapeStore {
 };
 
 struct Record {
-    // Read at every sync, so kept together.
     Collider* collider = nullptr;  // null: free slot
     Object* object = nullptr;
-    Pose pose;
-    uint64_t chain = 0;
     int layer = 0;
     bool trigger = false;
     ShapeKey key;
-    int next_on_object = -1;  // the next record of the same object's colliders
-    // The rest.
-    std::unique_ptr<Link> link;
+    Link* link = nullptr;        // in the world's link blocks, at the record's index
     btDbvtNode* leaf = nullptr;  // in the sensor tree of its layer
-    btDbvtVolume box;            // its bounds, exact
-    btDbvtVolume query_box;      // the bounds the query broadphase holds
-    bool fat = false;            // query_box is larger than box
     ShapeStore shape;
 
     btCollisionObject* co() const { return &link->co; }
+};
+
+// How a collider's bounds follow its placement: a sphere's do not turn; a capsule's and a box's
+// are half extents turned with it (as Bullet works them out); anything else asks its shape.
+enum class Bounds : uint8_t { Round, Turned, Asked };
+
+// What the sync reads and writes of each collider, packed beside its record: a walking crowd's
+// colliders are placed from this array and their objects' placements, without a visit to the
+// colliders, their objects or their shapes.
+struct Slot {
+    btCollisionObject* co = nullptr;  // null: free record
+    int node = -1;                    // its object's
+    Bounds bounds = Bounds::Asked;
+    bool fat = false;   // query_box is larger than box
+    uint8_t layer = 0;  // the record's, for telling whether its sensor tree is kept
+    Vec3 center;        // the shape's centre in its object's space
+    btVector3 half{0, 0, 0};
+    Pose pose;               // its object's world placement when it last moved
+    btDbvtVolume box;        // its bounds, exact
+    btDbvtVolume query_box;  // the bounds the query broadphase holds
+};
+
+// An object that has colliders, or whose descendants do. A parent stands before its children in
+// the array, so one pass in order places every object from its parent's placement.
+struct Node {
+    int parent = -1;
+    int refs = 0;  // its colliders and child nodes; 0: a free slot
+    int layer = 0;
+    Pose local;  // as the object had it at the last sync that read it
+    Pose world;
+    Ref<Object> object;  // read only on the rare paths: a listed object comes from the host
 };
 
 struct Contact {
@@ -294,19 +312,30 @@ struct PhysicsWorld::Impl {
     };
 
     Host& host;
-    // Records outlive Bullet's world, which still walks its objects when it goes.
+    // Records and their links outlive Bullet's world, which still walks its objects when it
+    // goes. Bullet's objects sit in blocks in record order, never moved: a sync that places a
+    // walking crowd writes them one after another instead of all over the heap.
+    static constexpr std::size_t kLinkBlock = 256;
+    std::vector<std::unique_ptr<Link[]>> link_blocks;
     std::vector<Record> records;
-    // Per record, what the next sync must look at: kLook (its object or an ancestor moved, or
-    // its settings changed) and kFat (its query bounds are to shrink once it stands still).
-    // Only these are visited; the moved objects come from the host's list.
+    std::vector<Slot> slots;  // one per record
+    // Per record, what the next sync must look at besides a move of its object: kLook (its
+    // settings changed, or it is new) and kFat (its query bounds are to shrink once it stands
+    // still).
     static constexpr uint8_t kLook = 1, kFat = 2;
     std::vector<uint8_t> visit;
     // Per record, the host frame of the last sync that moved it: kept apart, so that telling
     // which fat bounds may shrink reads a packed array, not every record.
     std::vector<uint64_t> moved_at;
+    // The objects of the colliders and their ancestors, and per node what changed since the
+    // last sync: kPlaced (its placement, or an ancestor's), kRelinked (its chain of parents),
+    // kLayer (its own layer).
+    static constexpr uint8_t kPlaced = 1, kRelinked = 2, kLayer = 4;
+    std::vector<Node> nodes;
+    std::vector<uint8_t> node_change;
+    std::size_t free_nodes = 0;
+    bool renumber_due = false;
     std::vector<Object*> moved;
-    std::vector<const Object*> walk;
-    std::vector<int> todo;
     std::vector<int> free_records;
     std::size_t live_records = 0;
     std::size_t trigger_records = 0;
@@ -400,32 +429,108 @@ struct PhysicsWorld::Impl {
         return static_cast<int>(o.order());
     }
 
-    void set_transform(Record& r) {
-        const Pose& p = r.pose;
-        Vec3 origin = p.pos + p.rot * gw::scale(p.scale, r.key.center);
-        r.co()->setWorldTransform(btTransform(to_bt(p.rot), to_bt(origin)));
+    Link* link_at(std::size_t i) {
+        while (link_blocks.size() <= i / kLinkBlock)
+            link_blocks.push_back(std::make_unique<Link[]>(kLinkBlock));
+        return &link_blocks[i / kLinkBlock][i % kLinkBlock];
+    }
+
+    std::size_t index_of(const Record& r) const {
+        return static_cast<std::size_t>(&r - records.data());
+    }
+
+    // Where a collider's shape stands: its object's placement and the shape's centre.
+    static btTransform placed(const Slot& s) {
+        const Pose& p = s.pose;
+        const Vec3 origin = p.pos + p.rot * gw::scale(p.scale, s.center);
+        return btTransform(to_bt(p.rot), to_bt(origin));
+    }
+
+    // The bounds Bullet's shape would give at `xf`, worked out from the slot alone (the same
+    // sums as Bullet's, so the same bits).
+    static void bounds_at(const Slot& s, const btTransform& xf, btVector3& lo, btVector3& hi) {
+        const btVector3& centre = xf.getOrigin();
+        switch (s.bounds) {
+            case Bounds::Round:
+                lo = centre - s.half;
+                hi = centre + s.half;
+                break;
+            case Bounds::Turned: {
+                const btMatrix3x3 abs_b = xf.getBasis().absolute();
+                const btVector3 extent = s.half.dot3(abs_b[0], abs_b[1], abs_b[2]);
+                lo = centre - extent;
+                hi = centre + extent;
+                break;
+            }
+            case Bounds::Asked:
+                s.co->getCollisionShape()->getAabb(xf, lo, hi);
+                break;
+        }
+#ifndef NDEBUG
+        btVector3 blo, bhi;
+        s.co->getCollisionShape()->getAabb(xf, blo, bhi);
+        auto same = [](const btVector3& a, const btVector3& b) {
+            for (int k = 0; k < 3; ++k)
+                if (std::bit_cast<uint32_t>(a[k]) != std::bit_cast<uint32_t>(b[k])) return false;
+            return true;
+        };
+        assert(same(blo, lo) && same(bhi, hi) && "packed bounds differ from the shape's");
+        (void)same;
+#endif
+    }
+
+    // How the slot's bounds follow the record's shape, read once per shape build.
+    static void learn_bounds(Slot& s, const btCollisionShape& shape) {
+        s.bounds = Bounds::Asked;
+        switch (shape.getShapeType()) {
+            case SPHERE_SHAPE_PROXYTYPE: {
+                const btScalar m = shape.getMargin();
+                s.half = btVector3(m, m, m);
+                s.bounds = Bounds::Round;
+                break;
+            }
+            case CAPSULE_SHAPE_PROXYTYPE: {
+                auto& c = static_cast<const btCapsuleShape&>(shape);
+                btVector3 h(c.getRadius(), c.getRadius(), c.getRadius());
+                h[c.getUpAxis()] = c.getRadius() + c.getHalfHeight();
+                s.half = h;
+                s.bounds = Bounds::Turned;
+                break;
+            }
+            case BOX_SHAPE_PROXYTYPE: {
+                auto& b = static_cast<const btBoxShape&>(shape);
+                const btScalar m = b.getMargin();
+                s.half = b.getHalfExtentsWithoutMargin() + btVector3(m, m, m);
+                s.bounds = Bounds::Turned;
+                break;
+            }
+            default:
+                break;
+        }
     }
 
     // Bounds for both structures from one computation. While a collider moves, both hold
     // bounds a little larger than it, so that a walking zombie updates them every few frames,
     // not every frame; once it stands still the query bounds shrink back, so that rays do not
     // test what they only pass near.
-    void update_bounds(Record& r, bool moving) {
+    void update_bounds(std::size_t i, const btTransform& xf, bool moving) {
+        Slot& s = slots[i];
         btVector3 lo, hi;
-        r.co()->getCollisionShape()->getAabb(r.co()->getWorldTransform(), lo, hi);
-        r.box = btDbvtVolume::FromMM(lo, hi);
+        bounds_at(s, xf, lo, hi);
+        s.box = btDbvtVolume::FromMM(lo, hi);
         if (!moving) {
-            set_query_box(r, r.box, false);
-        } else if (!r.query_box.Contain(r.box)) {
-            btDbvtVolume fat = r.box;
+            set_query_box(i, s.box, false);
+        } else if (!s.query_box.Contain(s.box)) {
+            btDbvtVolume fat = s.box;
             fat.Expand(btVector3(kBoundsMargin, kBoundsMargin, kBoundsMargin));
-            set_query_box(r, fat, true);
+            set_query_box(i, fat, true);
         }
-        if (!((kept_trees >> r.layer) & 1u)) {
-            stale_trees |= 1u << r.layer;
+        if (!((kept_trees >> s.layer) & 1u)) {
+            stale_trees |= 1u << s.layer;
             return;
         }
-        btDbvtVolume fat = r.box;
+        Record& r = records[i];
+        btDbvtVolume fat = s.box;
         trees[r.layer].update(r.leaf, fat, kBoundsMargin);
     }
 
@@ -433,21 +538,23 @@ struct PhysicsWorld::Impl {
     void refresh_trees(uint32_t searched) {
         uint32_t refresh = searched & stale_trees;
         if (!refresh) return;
-        for (Record& r : records) {
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            Record& r = records[i];
             if (!r.collider || !((refresh >> r.layer) & 1u)) continue;
-            btDbvtVolume fat = r.box;
+            btDbvtVolume fat = slots[i].box;
             trees[r.layer].update(r.leaf, fat, kBoundsMargin);
         }
         stale_trees &= ~refresh;
     }
 
-    void set_query_box(Record& r, const btDbvtVolume& box, bool fat) {
-        r.query_box = box;
-        r.fat = fat;
-        uint8_t& v = visit[static_cast<std::size_t>(&r - records.data())];
+    void set_query_box(std::size_t i, const btDbvtVolume& box, bool fat) {
+        Slot& s = slots[i];
+        s.query_box = box;
+        s.fat = fat;
+        uint8_t& v = visit[i];
         v = fat ? v | kFat : v & ~kFat;
-        broadphase_of(r).setAabb(r.co()->getBroadphaseHandle(), box.Mins(), box.Maxs(),
-                                 &dispatcher);
+        broadphase_of(records[i])
+            .setAabb(s.co->getBroadphaseHandle(), box.Mins(), box.Maxs(), &dispatcher);
     }
 
     btDbvtBroadphase& broadphase_of(const Record& r) {
@@ -484,8 +591,10 @@ struct PhysicsWorld::Impl {
     }
 
     void build_shape(Record& r) {
+        Slot& slot = slots[index_of(r)];
+        slot.center = r.key.center;
         ShapeStore s;
-        Vec3 as = abs3(r.pose.scale);
+        Vec3 as = abs3(slot.pose.scale);
         const ShapeKey& k = r.key;
         switch (k.kind) {
             case ShapeKey::Kind::Sphere:
@@ -510,11 +619,12 @@ struct PhysicsWorld::Impl {
                 s.root = make_box(gw::scale(k.size, as) * 0.5f);
                 break;
             case ShapeKey::Kind::Mesh:
-                build_mesh(s, static_cast<const MeshCollider&>(*r.collider), r.pose.scale);
+                build_mesh(s, static_cast<const MeshCollider&>(*r.collider), slot.pose.scale);
                 break;
         }
         r.shape = std::move(s);
         r.co()->setCollisionShape(r.shape.root.get());
+        learn_bounds(slot, *r.shape.root);
     }
 
     static void build_mesh(ShapeStore& s, const MeshCollider& m, const Vec3& scale) {
@@ -554,6 +664,82 @@ struct PhysicsWorld::Impl {
         s.root = std::move(compound);
     }
 
+    // --- the objects' nodes ---
+
+    // The node of an object, made (with its ancestors') if it has none. Its placement is worked
+    // out from its parent node's, which the next sync brings up to date if that moved meanwhile.
+    int node_for(Object& o) {
+        if (o.physics_node >= 0) return o.physics_node;
+        const int p = o.parent() ? node_for(*o.parent()) : -1;
+        if (p >= 0) ++nodes[static_cast<std::size_t>(p)].refs;
+        Node n;
+        n.parent = p;
+        n.layer = o.layer();
+        n.local = local_pose(o);
+        n.world = p >= 0 ? compose(nodes[static_cast<std::size_t>(p)].world, n.local) : n.local;
+        n.object = Ref<Object>(&o);
+        const int i = static_cast<int>(nodes.size());
+        nodes.push_back(std::move(n));
+        node_change.push_back(kPlaced | kRelinked | kLayer);
+        o.physics_node = i;
+        return i;
+    }
+
+    // A collider or a child node lets go of node i; a node nobody holds goes, and lets go of its
+    // parent. Its object may be gone already (a child moved away, then its old parent destroyed).
+    void release(int i) {
+        while (i >= 0) {
+            Node& n = nodes[static_cast<std::size_t>(i)];
+            if (--n.refs > 0) return;
+            if (Object* o = n.object.get()) o->physics_node = -1;
+            const int p = n.parent;
+            n = Node{};
+            node_change[static_cast<std::size_t>(i)] = 0;
+            ++free_nodes;
+            i = p;
+        }
+    }
+
+    // Puts parents before their children again (after an object moved under a later node) and
+    // drops the free slots. Rare: a change of parent or many colliders gone.
+    void renumber() {
+        const std::size_t n = nodes.size();
+        std::vector<int> depth(n, -1);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (nodes[i].refs == 0) continue;
+            int d = 0;
+            for (int p = nodes[i].parent; p >= 0; p = nodes[static_cast<std::size_t>(p)].parent)
+                ++d;
+            depth[i] = d;
+        }
+        std::vector<int> order;
+        for (std::size_t i = 0; i < n; ++i)
+            if (depth[i] >= 0) order.push_back(static_cast<int>(i));
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+            return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
+        });
+        std::vector<int> to(n, -1);
+        for (std::size_t k = 0; k < order.size(); ++k)
+            to[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+        std::vector<Node> moved_nodes;
+        std::vector<uint8_t> moved_change;
+        moved_nodes.reserve(order.size());
+        moved_change.reserve(order.size());
+        for (int old : order) {
+            Node& x = nodes[static_cast<std::size_t>(old)];
+            if (x.parent >= 0) x.parent = to[static_cast<std::size_t>(x.parent)];
+            if (Object* o = x.object.get()) o->physics_node = to[static_cast<std::size_t>(old)];
+            moved_change.push_back(node_change[static_cast<std::size_t>(old)]);
+            moved_nodes.push_back(std::move(x));
+        }
+        nodes.swap(moved_nodes);
+        node_change.swap(moved_change);
+        for (Slot& s : slots)
+            if (s.co) s.node = to[static_cast<std::size_t>(s.node)];
+        free_nodes = 0;
+        renumber_due = false;
+    }
+
     // --- colliders in and out ---
 
     void add(Collider& c, PhysicsWorld& owner) {
@@ -567,40 +753,44 @@ struct PhysicsWorld::Impl {
         } else {
             index = static_cast<int>(records.size());
             records.emplace_back();
+            slots.emplace_back();
             visit.push_back(0);
             moved_at.push_back(0);
         }
-        Record& r = records[static_cast<std::size_t>(index)];
+        const auto i = static_cast<std::size_t>(index);
+        Record& r = records[i];
         r.collider = &c;
         r.object = &c.object();
-        if (!r.link) r.link = std::make_unique<Link>();
+        if (!r.link) r.link = link_at(i);
         r.link->collider = &c;
         r.link->collider_ref = Ref<Collider>(&c);
         r.link->object_ref = Ref<Object>(r.object);
-        r.co()->setUserPointer(r.link.get());
+        r.co()->setUserPointer(r.link);
         r.co()->setUserIndex(static_cast<int>(c.serial_));
         r.co()->setActivationState(DISABLE_DEACTIVATION);
-        Placement t = place(*r.object);
-        r.pose = t.pose;
-        r.chain = t.chain;
+        Slot& s = slots[i];
+        s = Slot{};
+        s.co = r.co();
+        s.node = node_for(*r.object);
+        ++nodes[static_cast<std::size_t>(s.node)].refs;
+        s.pose = world_of(*r.object);
         r.key = c.shape_key();
         r.layer = r.object->layer();
+        s.layer = static_cast<uint8_t>(r.layer);
         r.trigger = c.isTrigger;
         r.co()->setUserIndex2(body_key(*r.object));
         build_shape(r);
-        set_transform(r);
+        r.co()->setWorldTransform(placed(s));
         set_filter(r);
         join_world(r);
         btVector3 lo, hi;
         r.co()->getCollisionShape()->getAabb(r.co()->getWorldTransform(), lo, hi);
-        r.box = btDbvtVolume::FromMM(lo, hi);
-        r.query_box = btDbvtVolume::FromMM(lo, hi);
-        r.leaf = trees[r.layer].insert(r.box, r.co());
-        r.next_on_object = r.object->collider_link;
-        r.object->collider_link = index;
+        s.box = btDbvtVolume::FromMM(lo, hi);
+        s.query_box = btDbvtVolume::FromMM(lo, hi);
+        r.leaf = trees[r.layer].insert(s.box, r.co());
         // Its first sync looks at it too: code that adds a collider and then sets its size
         // need not say so.
-        visit[static_cast<std::size_t>(index)] = r.fat ? kLook | kFat : kLook;
+        visit[i] = kLook;
         c.record_ = index;
         ++live_records;
         if (r.trigger) ++trigger_records;
@@ -609,7 +799,8 @@ struct PhysicsWorld::Impl {
 
     void remove(Collider& c) {
         if (c.record_ < 0) return;
-        Record& r = records[static_cast<std::size_t>(c.record_)];
+        const auto i = static_cast<std::size_t>(c.record_);
+        Record& r = records[i];
         drop_pairs(r);
         trees[r.layer].remove(r.leaf);
         r.leaf = nullptr;
@@ -621,14 +812,9 @@ struct PhysicsWorld::Impl {
         r.link->object_ref.reset();
         if (r.trigger) --trigger_records;
         count_trigger(r.layer, r.trigger, -1);
-        for (int* at = &r.object->collider_link; *at >= 0;
-             at = &records[static_cast<std::size_t>(*at)].next_on_object)
-            if (*at == c.record_) {
-                *at = r.next_on_object;
-                break;
-            }
-        r.next_on_object = -1;
-        visit[static_cast<std::size_t>(c.record_)] = 0;
+        release(slots[i].node);
+        slots[i] = Slot{};
+        visit[i] = 0;
         r.collider = nullptr;
         r.object = nullptr;
         free_records.push_back(c.record_);
@@ -638,72 +824,57 @@ struct PhysicsWorld::Impl {
 
     // --- sync ---
 
-    // A sync spends most of its time waiting for the collider, its object, Bullet's object and
-    // shape of each record, all on the heap apart from each other: asking for a later record's
-    // ones while working on this one lets the waits overlap. Two steps, as the parent of an
-    // object is known only once the object has come in.
-    static constexpr std::size_t kFetchAhead = 8;
-    static constexpr std::size_t kParentAhead = 4;
-    static constexpr std::size_t kMovedAhead = 12, kChildListAhead = 8, kChildAhead = 4;
-    // Walking the moved objects beats reading every record while fewer than one object in
-    // this many records moved.
-    static constexpr std::size_t kWalkShare = 8;
+    // Objects the host lists are scattered on the heap: asking for later ones while working on
+    // this one lets the waits overlap.
+    static constexpr std::size_t kListAhead = 8;
 
-    static void fetch(const void* p) { __builtin_prefetch(p); }
-
-    static void fetch_record(const Record& q) {
-        if (!q.collider) return;
-        fetch(&q.collider->center);
-        fetch(&q.object->local_position());
-        const char* co = reinterpret_cast<const char*>(&q.link->co);
-        fetch(co);
-        fetch(co + 64);
-        fetch(co + sizeof(btCollisionObject) - 32);
-        fetch(q.shape.root.get());
-    }
-
-    static void fetch_parent(const Record& q) {
-        if (!q.collider) return;
-        if (const Object* p = q.object->parent()) fetch(&p->local_position());
-    }
-
-    // The records of the colliders of every moved object and its descendants get a look.
-    // Finding a moved object's colliders reads it and each of its descendants, scattered on
-    // the heap; once a good part of the world moved (a crowd walked), reading every record in
-    // order is cheaper than that, so then every record gets its look.
-    void mark_moved() {
+    // Reads what changed of each listed object into its node: its placement, its parent, its
+    // layer. The only visit to the objects.
+    void read_moved() {
         host.take_moved(moved);
-        if (bodies_dirty || moved.size() * kWalkShare >= live_records) {
-            for (std::size_t i = 0; i < records.size(); ++i)
-                if (records[i].collider) visit[i] |= kLook;
-            return;
-        }
-        // The moved objects are scattered on the heap: their lines, their child lists and
-        // their children are asked for ahead of the walk that reads them.
         const std::size_t n = moved.size();
         for (std::size_t m = 0; m < n; ++m) {
-            if (m + kMovedAhead < n)
-                if (const Object* a = moved[m + kMovedAhead]) fetch(&a->collider_link);
-            if (m + kChildListAhead < n)
-                if (const Object* a = moved[m + kChildListAhead]; a && !a->children().empty())
-                    fetch(a->children().data());
-            if (m + kChildAhead < n)
-                if (const Object* a = moved[m + kChildAhead])
-                    for (const Object* c : a->children())
-                        fetch(&c->collider_link);
-            const Object* o = moved[m];
-            if (!o) continue;
-            walk.clear();
-            walk.push_back(o);
-            while (!walk.empty()) {
-                const Object* w = walk.back();
-                walk.pop_back();
-                for (int k = w->collider_link; k >= 0;
-                     k = records[static_cast<std::size_t>(k)].next_on_object)
-                    visit[static_cast<std::size_t>(k)] |= kLook;
-                for (const Object* c : w->children())
-                    walk.push_back(c);
+            if (m + kListAhead < n)
+                if (const Object* a = moved[m + kListAhead]) __builtin_prefetch(&a->physics_node);
+            Object* o = moved[m];
+            if (!o || o->physics_node < 0) continue;
+            const int i = o->physics_node;
+            const int p = o->parent() ? node_for(*o->parent()) : -1;
+            Node& x = nodes[static_cast<std::size_t>(i)];
+            uint8_t& change = node_change[static_cast<std::size_t>(i)];
+            if (p != x.parent) {
+                if (p >= 0) ++nodes[static_cast<std::size_t>(p)].refs;
+                const int old = x.parent;
+                x.parent = p;
+                release(old);
+                change |= kPlaced | kRelinked;
+                if (p > i) renumber_due = true;
             }
+            const Pose l = local_pose(*o);
+            if (!(l.pos == x.local.pos) || !(l.rot == x.local.rot) || !(l.scale == x.local.scale)) {
+                x.local = l;
+                change |= kPlaced;
+            }
+            if (o->layer() != x.layer) {
+                x.layer = o->layer();
+                change |= kLayer;
+            }
+        }
+    }
+
+    // Every node in order, each placed once from its parent's placement where it or an
+    // ancestor moved. Independent but for the parent, which stands earlier.
+    void place_nodes() {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            Node& x = nodes[i];
+            if (x.refs == 0) continue;
+            uint8_t& change = node_change[i];
+            if (x.parent >= 0)
+                change |= node_change[static_cast<std::size_t>(x.parent)] & (kPlaced | kRelinked);
+            if (!(change & kPlaced)) continue;
+            x.world = x.parent >= 0
+                          ? compose(nodes[static_cast<std::size_t>(x.parent)].world, x.local)
+                          : x.local;
         }
     }
 
@@ -715,17 +886,30 @@ struct PhysicsWorld::Impl {
         auto same3 = [&](const Vec3& a, const Vec3& b) {
             return same(a.x, b.x) && same(a.y, b.y) && same(a.z, b.z);
         };
+        auto same_pose = [&](const Pose& a, const Pose& b) {
+            return same3(a.pos, b.pos) && same3(a.scale, b.scale) && same(a.rot.x, b.rot.x) &&
+                   same(a.rot.y, b.rot.y) && same(a.rot.z, b.rot.z) && same(a.rot.w, b.rot.w);
+        };
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const Node& x = nodes[i];
+            if (x.refs == 0) continue;
+            const Object* o = x.object.get();
+            assert(o && o->physics_node == static_cast<int>(i));
+            const int p = o->parent() ? o->parent()->physics_node : -1;
+            const bool still = p == x.parent && same_pose(local_pose(*o), x.local) &&
+                               same_pose(world_of(*o), x.world) && o->layer() == x.layer;
+            assert(still && "an object changed without telling the physics world");
+            (void)still;
+        }
         for (std::size_t i = 0; i < records.size(); ++i) {
             const Record& r = records[i];
             if (!r.collider || (visit[i] & kLook)) continue;
-            const Placement t = place(*r.object);
-            const bool still =
-                same3(t.pose.pos, r.pose.pos) && same3(t.pose.scale, r.pose.scale) &&
-                same(t.pose.rot.x, r.pose.rot.x) && same(t.pose.rot.y, r.pose.rot.y) &&
-                same(t.pose.rot.z, r.pose.rot.z) && same(t.pose.rot.w, r.pose.rot.w) &&
-                t.chain == r.chain && same_shape(*r.collider, r.key) &&
-                r.object->layer() == r.layer && r.collider->isTrigger == r.trigger;
-            assert(still && "a collider or its object changed without telling the physics world");
+            const Slot& s = slots[i];
+            const bool still = same_shape(*r.collider, r.key) &&
+                               r.collider->isTrigger == r.trigger &&
+                               ((node_change[static_cast<std::size_t>(s.node)] & kPlaced) ||
+                                same_pose(s.pose, nodes[static_cast<std::size_t>(s.node)].world));
+            assert(still && "a collider changed without telling the physics world");
             (void)still;
         }
     }
@@ -735,76 +919,77 @@ struct PhysicsWorld::Impl {
         FrameProfile::Scope profile(host.profile(), ProfilePhase::Sync);
         kept_trees = searched_trees();
         const uint64_t frame = host.clock().frame;
-        mark_moved();
+        read_moved();
+        if (renumber_due || (free_nodes > 256 && free_nodes * 2 > nodes.size())) renumber();
+        place_nodes();
+        if (bodies_dirty)
+            for (std::size_t i = 0; i < records.size(); ++i)
+                if (records[i].collider) visit[i] |= kLook;
 #ifndef NDEBUG
         check_unlooked();
 #endif
-        todo.clear();
-        for (std::size_t i = 0; i < visit.size(); ++i)
-            if ((visit[i] & kLook) || ((visit[i] & kFat) && frame - moved_at[i] >= 2))
-                todo.push_back(static_cast<int>(i));
-        const std::size_t n = todo.size();
-        for (std::size_t k = 0; k < n; ++k) {
-            if (k + kFetchAhead < n) {
-                const auto a = static_cast<std::size_t>(todo[k + kFetchAhead]);
-                if (visit[a] & kLook) fetch_record(records[a]);
-            }
-            if (k + kParentAhead < n) {
-                const auto a = static_cast<std::size_t>(todo[k + kParentAhead]);
-                if (visit[a] & kLook) fetch_parent(records[a]);
-            }
-            const auto i = static_cast<std::size_t>(todo[k]);
-            Record& r = records[i];
-            if (!r.collider) continue;
-            // In the same order as every record's turn used to come, so Bullet sees the same
-            // calls in the same order.
-            if (!(visit[i] & kLook)) {
-                set_query_box(r, r.box, false);  // fat, and standing still
+        // Every record in order, as their turns always came, so Bullet sees the same calls in
+        // the same order. Each reads its slot and its node; only what moved is written to Bullet.
+        const std::size_t n = slots.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Slot& s = slots[i];
+            if (!s.co) continue;
+            const uint8_t change = node_change[static_cast<std::size_t>(s.node)];
+            const bool look = visit[i] & kLook;
+            if (!look && !(change & (kPlaced | kLayer))) {
+                if ((visit[i] & kFat) && frame - moved_at[i] >= 2)
+                    set_query_box(i, s.box, false);  // fat, and standing still
                 continue;
             }
             visit[i] &= static_cast<uint8_t>(~kLook);
-            Placement t = place(*r.object);
-            if (t.chain != r.chain || bodies_dirty) {
-                r.chain = t.chain;
-                r.co()->setUserIndex2(body_key(*r.object));
-            }
+            Record& r = records[i];
+            const Node& x = nodes[static_cast<std::size_t>(s.node)];
+            if ((change & kRelinked) || bodies_dirty) r.co()->setUserIndex2(body_key(*r.object));
             bool changed = false, moved = false;
-            if (!same_shape(*r.collider, r.key) || !(t.pose.scale == r.pose.scale)) {
+            if ((look && !same_shape(*r.collider, r.key)) || !(x.world.scale == s.pose.scale)) {
                 r.key = r.collider->shape_key();
-                r.pose.scale = t.pose.scale;
+                s.pose.scale = x.world.scale;
                 drop_pairs(r);  // before the old shape goes: their algorithms use it
                 build_shape(r);
                 changed = true;
             }
-            // Field by field: place() has just written t, and a wide compare of it would wait for
-            // those stores.
-            if (!(t.pose.pos == r.pose.pos) || !(t.pose.rot == r.pose.rot)) {
-                r.pose = t.pose;
+            if (!(x.world.pos == s.pose.pos) || !(x.world.rot == s.pose.rot)) {
+                s.pose = x.world;
                 moved_at[i] = frame;
                 moved = true;
             }
-            if (moved || changed) set_transform(r);
-            int layer = r.object->layer();
-            bool trigger = r.collider->isTrigger;
-            if (layer != r.layer || trigger != r.trigger) {
-                count_trigger(r.layer, r.trigger, -1);
-                count_trigger(layer, trigger, 1);
-                if (layer != r.layer) {
-                    trees[r.layer].remove(r.leaf);
-                    r.leaf = trees[layer].insert(r.box, r.co());
-                    r.layer = layer;
-                    changed = true;
-                }
-                set_filter(r);
-                if (trigger != r.trigger) {
-                    trigger ? ++trigger_records : --trigger_records;
-                    // Its proxy goes with it to the other world; no sensor pair may keep it.
-                    drop_pairs(r);
-                    leave_world(r);
-                    r.trigger = trigger;
+            btTransform xf;
+            if (moved || changed) {
+                xf = placed(s);
+                // Written in place: setWorldTransform() also counts a revision that nothing in
+                // a collision-only world reads, on another cache line of Bullet's object.
+                s.co->getWorldTransform() = xf;
+            }
+            if (look || (change & kLayer)) {
+                const int layer = x.layer;
+                const bool trigger = look ? r.collider->isTrigger : r.trigger;
+                if (layer != r.layer || trigger != r.trigger) {
+                    count_trigger(r.layer, r.trigger, -1);
+                    count_trigger(layer, trigger, 1);
+                    if (layer != r.layer) {
+                        trees[r.layer].remove(r.leaf);
+                        r.leaf = trees[layer].insert(s.box, r.co());
+                        r.layer = layer;
+                        s.layer = static_cast<uint8_t>(layer);
+                        changed = true;
+                    }
                     set_filter(r);
-                    join_world(r);
-                    set_query_box(r, r.query_box, r.fat);
+                    if (trigger != r.trigger) {
+                        trigger ? ++trigger_records : --trigger_records;
+                        // Its proxy goes with it to the other world; no sensor pair may keep it.
+                        drop_pairs(r);
+                        leave_world(r);
+                        r.trigger = trigger;
+                        set_filter(r);
+                        join_world(r);
+                        set_query_box(i, s.query_box, s.fat);
+                    }
+                    if (changed && !moved) xf = placed(s);
                 }
             }
             // Standing still means no move seen during the whole of the last frame: with a sync
@@ -812,10 +997,11 @@ struct PhysicsWorld::Impl {
             // to only one of them, and shrinking at the other would widen the bounds again at the
             // next move, twice a frame.
             if (moved || changed)
-                update_bounds(r, moved);
-            else if (r.fat && frame - moved_at[i] >= 2)
-                set_query_box(r, r.box, false);
+                update_bounds(i, xf, moved);
+            else if (s.fat && frame - moved_at[i] >= 2)
+                set_query_box(i, s.box, false);
         }
+        std::fill(node_change.begin(), node_change.end(), uint8_t{0});
         bodies_dirty = false;
     }
 
@@ -847,10 +1033,11 @@ struct PhysicsWorld::Impl {
         if (trigger_records > 0)
             for (const Record& r : records) {
                 if (!r.collider || !r.trigger) continue;
+                const btDbvtVolume& box = slots[index_of(r)].box;
                 SensorSearch search(*this, r.co());
                 for (uint32_t row = matrix[r.layer]; row; row &= row - 1) {
                     btDbvt& tree = trees[std::countr_zero(row)];
-                    if (tree.m_root) tree.collideTV(tree.m_root, r.box, search);
+                    if (tree.m_root) tree.collideTV(tree.m_root, box, search);
                 }
             }
         btBroadphasePairArray& pairs = sensor_pairs.getOverlappingPairArray();

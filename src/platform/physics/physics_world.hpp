@@ -5,11 +5,12 @@
 // Positions. Colliders follow their objects: the world reads each object's world position,
 // rotation and scale when it syncs and moves only the colliders whose object moved (or whose
 // settings changed). It syncs at step 4 of the frame (before trigger contacts) and before every
-// query, so a query sees objects where they are at the moment it is asked. A sync looks only at
-// the colliders of objects the host lists as moved (and their descendants) and at colliders
-// whose settings changed (Collider::settings_changed): a world where only the player moved
-// costs a few of them, not every collider. Callers that ask many queries of a world nobody
-// moves in between can turn the auto sync off.
+// query, so a query sees objects where they are at the moment it is asked. A sync reads only the
+// objects the host lists as moved; it keeps each collider's object and that object's ancestors
+// in packed arrays, places each of them once from its parent, and updates the colliders whose
+// object's placement changed or whose settings did (Collider::settings_changed), without
+// visiting the rest. Callers that ask many queries of a world nobody moves in between can turn
+// the auto sync off.
 //
 // Layers. A collider is on its object's layer (0-31). Query masks have bit n set for layer n.
 // The layer matrix says which layers' colliders can touch in trigger contacts (all by default);
