@@ -1,5 +1,6 @@
 #include "arena_workload.hpp"
 
+#include <malloc.h>
 #include <time.h>
 
 #include <algorithm>
@@ -146,6 +147,11 @@ double percentile(std::vector<double> v, double q) {
 }
 
 }  // namespace
+
+std::size_t heap_in_use() {
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The inputs
@@ -343,8 +349,24 @@ int run_bench_arena(const BenchArenaOptions& options) {
     GoldenRecorder recorder(options.golden_trace.has_value());
     // The record takes the place of the results on standard output.
     std::ostream& results = options.golden_hash ? std::cerr : std::cout;
+    // What the arena costs without zombies, so that a zombie's share is its own.
+    auto heap_since = [](std::size_t before) {
+        return static_cast<double>(heap_in_use()) - static_cast<double>(before);
+    };
+    double empty_heap = 0;
+    try {
+        const std::size_t before = heap_in_use();
+        ArenaGame empty(in, 0, options.assets_dir, options.seed);
+        for (int f = 0; f < options.warmup; ++f)
+            empty.frame();
+        empty_heap = heap_since(before);
+    } catch (const std::exception& e) {
+        std::cerr << "bench arena: no zombies: " << e.what() << "\n";
+        return 2;
+    }
     for (int n : counts) {
         try {
+            const std::size_t heap_before = heap_in_use();
             ArenaGame game(in, n, options.assets_dir, options.seed);
             NavMeshService& nav = game.host().service<NavMeshService>();
             // Between measured frames: the record costs no measured time.
@@ -356,6 +378,7 @@ int run_bench_arena(const BenchArenaOptions& options) {
                 game.frame();
                 observe();
             }
+            const double zombie_heap = heap_since(heap_before) - empty_heap;
             const uint64_t searches = nav.path_searches(), adjusts = nav.path_adjusts();
             const std::size_t hits = game.total_hits();
             std::vector<double> us;
@@ -391,7 +414,10 @@ int run_bench_arena(const BenchArenaOptions& options) {
                       << " path searches, "
                       << static_cast<double>(nav.path_adjusts() - adjusts) / frames
                       << " path ends stretched, "
-                      << static_cast<double>(game.total_hits() - hits) / frames << " ray hits\n";
+                      << static_cast<double>(game.total_hits() - hits) / frames
+                      << " ray hits; memory " << (n > 0 ? std::lround(zombie_heap / n) : 0L)
+                      << " bytes a zombie (heap in use after the warm-up, less the arena's "
+                      << std::lround(empty_heap / 1024) << " KiB without zombies)\n";
             std::cerr << "  N=" << n << " shares:";
             double claimed = 0;
             for (std::size_t p = 1; p < FrameProfile::kPhases; ++p) {

@@ -4,7 +4,9 @@
 // template placed at the file's spawn points, the player walking the file's circle
 // (invulnerable), and the weapon's ray query once a frame. Prints one line per zombie count:
 //   RESULT gravewick N=300 median_us=812.4 p95_us=901.7
-// (CPU time of whole frames on this thread, after the warm-up). The Google Benchmark program
+// (CPU time of whole frames on this thread, after the warm-up), and on standard error the
+// memory a zombie costs: the heap in use after the warm-up, less that of the same arena with no
+// zombies, divided by the count. The Google Benchmark program
 // bench/bench_arena.cpp runs the same ArenaGame beside the raw libraries.
 #pragma once
 
@@ -45,6 +47,10 @@ struct BenchArenaOptions {
 // difference from the file go to standard error first). Returns 0, or 2 with a message on
 // standard error for bad options or an arena file that does not read.
 int run_bench_arena(const BenchArenaOptions& options);
+
+// Bytes the heap has handed out and not had back: malloc's own count, so Bullet's and the
+// navigation library's allocations are in it as well as operator new's.
+std::size_t heap_in_use();
 
 // The inputs of the arena file, as both the game and the raw-library peer read them.
 struct ArenaBox {

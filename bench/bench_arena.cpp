@@ -523,11 +523,28 @@ struct RawSide {
     uint64_t stretched() const { return raw.stretched; }
 };
 
+// The heap a side holds after its warm-up with no zombies: what a zombie's share leaves out.
+template <class Side>
+double empty_heap() {
+    static const double bytes = [] {
+        const std::size_t before = heap_in_use();
+        Side side(0);
+        for (int f = 0; f < inputs().warmup; ++f)
+            side.frame();
+        return static_cast<double>(heap_in_use()) - static_cast<double>(before);
+    }();
+    return bytes;
+}
+
 template <class Side>
 void run(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     std::unique_ptr<Side> side;
+    double empty = 0;
+    std::size_t heap_before = 0;
     try {
+        empty = empty_heap<Side>();
+        heap_before = heap_in_use();
         side = std::make_unique<Side>(n);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
@@ -535,6 +552,7 @@ void run(benchmark::State& state) {
     }
     for (int f = 0; f < inputs().warmup; ++f)
         side->frame();
+    const double heap = static_cast<double>(heap_in_use()) - static_cast<double>(heap_before);
     const long long allocs = bench_allocations();
     const std::size_t hits = side->total_hits();
     const uint64_t searches = side->searches(), stretched = side->stretched();
@@ -542,6 +560,8 @@ void run(benchmark::State& state) {
         side->frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["zombies"] = n;
+    // Heap in use after the warm-up, less the same side's with no zombies, per zombie.
+    state.counters["bytes/zombie"] = n > 0 ? (heap - empty) / n : 0;
     state.counters["allocs/frame"] = static_cast<double>(bench_allocations() - allocs) / frames;
     state.counters["hits"] = static_cast<double>(side->total_hits() - hits) / frames;
     state.counters["searches"] = static_cast<double>(side->searches() - searches) / frames;
