@@ -515,7 +515,7 @@ struct PhysicsWorld::Impl {
     // test what they only pass near.
     void update_bounds(std::size_t i, const btTransform& xf, bool moving) {
         Slot& s = slots[i];
-        btVector3 lo, hi;
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
         bounds_at(s, xf, lo, hi);
         s.box = btDbvtVolume::FromMM(lo, hi);
         if (!moving) {
@@ -958,7 +958,7 @@ struct PhysicsWorld::Impl {
                 moved_at[i] = frame;
                 moved = true;
             }
-            btTransform xf;
+            btTransform xf = btTransform::getIdentity();
             if (moved || changed) {
                 xf = placed(s);
                 // Written in place: setWorldTransform() also counts a revision that nothing in
