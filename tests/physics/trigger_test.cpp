@@ -169,6 +169,45 @@ TEST_F(Triggers, LayerMatrixDecidesWhichLayersTouch) {
     EXPECT_EQ(frame(), (Lines{"Zone enter Walker", "Walker enter Zone"}));
 }
 
+// A sphere against a capsule or a sphere is decided exactly, a little inside and a little
+// outside each part of the capsule: its side, its rounded ends, turned with its object.
+TEST_F(PhysicsTest, ASphereTouchesACapsuleOrASphereWhereTheirSurfacesOverlap) {
+    // A trigger sphere of radius 1; a capsule of radius 0.5 and height 3 along y (its segment
+    // runs from y = -1 to 1), or turned to lie along x; a sphere of radius 0.5.
+    w.load(R"([
+      {"name": "Zone", "position": [0, 100, 0], "components": [
+         {"type": "SphereCollider", "isTrigger": true, "radius": 1}, {"type": "Recorder"}]},
+      {"name": "Upright", "components": [{"type": "CapsuleCollider", "radius": 0.5, "height": 3}]},
+      {"name": "Lying", "position": [0, 50, 0], "rotation": [0, 0, 90], "components": [
+         {"type": "CapsuleCollider", "radius": 0.5, "height": 3}]},
+      {"name": "Ball", "position": [0, -50, 0], "components": [
+         {"type": "SphereCollider", "radius": 0.5}]}
+    ])");
+    struct Case {
+        const char* other;
+        Vec3 offset;  // of the zone from the other's centre
+        bool touching;
+    };
+    const Case cases[] = {
+        {"Upright", {1.49f, 0, 0}, true},       {"Upright", {1.51f, 0, 0}, false},
+        {"Upright", {0, 2.49f, 0}, true},       {"Upright", {0, -2.51f, 0}, false},
+        {"Upright", {1.0f, 2.0f, 0}, true},     {"Upright", {1.1f, 2.1f, 0}, false},
+        {"Upright", {0, 0.9f, 1.45f}, true},    {"Lying", {2.49f, 0, 0}, true},
+        {"Lying", {2.51f, 0, 0}, false},        {"Lying", {0, 1.49f, 0}, true},
+        {"Lying", {0, 1.51f, 0}, false},        {"Ball", {0, 0, 1.49f}, true},
+        {"Ball", {0.87f, 0.87f, 0.87f}, false},
+    };
+    Object& zone = at("/Zone");
+    for (const Case& c : cases) {
+        zone.set_position(at(std::string("/") + c.other).position() + c.offset);
+        frame();
+        EXPECT_EQ(physics().contact_count(), c.touching ? 1u : 0u)
+            << c.other << " at " << c.offset.x << ", " << c.offset.y << ", " << c.offset.z;
+        zone.set_position({0, 100, 0});
+        frame();
+    }
+}
+
 TEST_F(PhysicsTest, SceneSettingsSetTheLayerMatrix) {
     w.load(R"([
       {"name": "Physics", "components": [

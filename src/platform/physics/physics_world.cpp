@@ -184,6 +184,44 @@ struct Node {
     Ref<Object> object;  // read only on the rare paths: a listed object comes from the host
 };
 
+// A sphere or a capsule in world space: the segment its surface keeps `radius` from (for a
+// sphere, its centre alone).
+struct Round {
+    btVector3 a, b;
+    btScalar radius = 0;
+    bool sphere = false;
+};
+
+bool round_of(const btCollisionObject& o, Round& out) {
+    const btCollisionShape& s = *o.getCollisionShape();
+    const btTransform& t = o.getWorldTransform();
+    if (s.getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        out = {t.getOrigin(), t.getOrigin(), static_cast<const btSphereShape&>(s).getRadius(),
+               true};
+        return true;
+    }
+    if (s.getShapeType() == CAPSULE_SHAPE_PROXYTYPE) {
+        auto& c = static_cast<const btCapsuleShape&>(s);
+        btVector3 half(0, 0, 0);
+        half[c.getUpAxis()] = c.getHalfHeight();
+        const btVector3 d = t.getBasis() * half;
+        out = {t.getOrigin() - d, t.getOrigin() + d, c.getRadius(), false};
+        return true;
+    }
+    return false;
+}
+
+// Whether a sphere overlaps a sphere or a capsule (touching is not overlapping): its centre is
+// nearer the other's segment than the two radii together.
+bool sphere_overlaps(const Round& sphere, const Round& other) {
+    const btVector3 d = other.b - other.a;
+    const btVector3 p = sphere.a - other.a;
+    const btScalar dd = d.length2();
+    const btScalar t = dd > 0 ? std::clamp(p.dot(d) / dd, btScalar(0), btScalar(1)) : 0;
+    const btScalar reach = sphere.radius + other.radius;
+    return (p - d * t).length2() < reach * reach;
+}
+
 struct Contact {
     uint64_t key = 0;
     Ref<Collider> a, b;  // a has the lower serial
@@ -1017,6 +1055,19 @@ struct PhysicsWorld::Impl {
             // Two triggers find each other: the older one keeps the pair.
             if (other == self || (is_trigger(other) && serial_of(other) < serial_of(self))) return;
             if (!impl.may_touch(self, other)) return;
+            // A sphere against a sphere or a capsule (the zombies' volumes against the player)
+            // is settled here, exactly; other shapes go to Bullet's pair tests.
+            Round x, y;
+            if (round_of(*self, x) && round_of(*other, y) && (x.sphere || y.sphere)) {
+                const uint64_t key = pair_key(serial_of(self), serial_of(other));
+                if (!impl.ignores.empty() && impl.ignores.contains(key)) return;
+                if (!(x.sphere ? sphere_overlaps(x, y) : sphere_overlaps(y, x))) return;
+                const btCollisionObject* a = self;
+                const btCollisionObject* b = other;
+                if (serial_of(a) > serial_of(b)) std::swap(a, b);
+                impl.found.push_back({key, collider_of(a), collider_of(b)});
+                return;
+            }
             btBroadphasePair* p = impl.sensor_pairs.addOverlappingPair(
                 self->getBroadphaseHandle(), other->getBroadphaseHandle());
             if (p) p->m_internalTmpValue = impl.stamp;
@@ -1045,7 +1096,16 @@ struct PhysicsWorld::Impl {
             if (pairs[i].m_internalTmpValue != stamp)
                 sensor_pairs.removeOverlappingPair(pairs[i].m_pProxy0, pairs[i].m_pProxy1,
                                                    &dispatcher);
-        if (pairs.size() == 0) return;
+        if (pairs.size() > 0) dispatch_pairs();
+        std::sort(found.begin(), found.end(),
+                  [](const Found& x, const Found& y) { return x.key < y.key; });
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const Found& x, const Found& y) { return x.key == y.key; }),
+                    found.end());
+    }
+
+    // Bullet works out the pairs it keeps; those whose shapes overlap are found.
+    void dispatch_pairs() {
         dispatcher.dispatchAllCollisionPairs(&sensor_pairs, world.getDispatchInfo(), &dispatcher);
         for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -1058,11 +1118,6 @@ struct PhysicsWorld::Impl {
             if (serial_of(a) > serial_of(b)) std::swap(a, b);
             found.push_back({pair_key(serial_of(a), serial_of(b)), collider_of(a), collider_of(b)});
         }
-        std::sort(found.begin(), found.end(),
-                  [](const Found& x, const Found& y) { return x.key < y.key; });
-        found.erase(std::unique(found.begin(), found.end(),
-                                [](const Found& x, const Found& y) { return x.key == y.key; }),
-                    found.end());
     }
 
     static bool live(const Collider* c) {
