@@ -164,9 +164,10 @@ struct Slot {
     btCollisionObject* co = nullptr;  // null: free record
     int node = -1;                    // its object's
     Bounds bounds = Bounds::Asked;
-    bool fat = false;   // query_box is larger than box
-    uint8_t layer = 0;  // the record's, for telling whether its sensor tree is kept
-    Vec3 center;        // the shape's centre in its object's space
+    bool fat = false;      // query_box is larger than box
+    uint8_t layer = 0;     // the record's, for telling whether its sensor tree is kept
+    bool trigger = false;  // the record's, for the trigger searches
+    Vec3 center;           // the shape's centre in its object's space
     btVector3 half{0, 0, 0};
     Pose pose;               // its object's world placement when it last moved
     btDbvtVolume box;        // its bounds, exact
@@ -816,6 +817,7 @@ struct PhysicsWorld::Impl {
         r.layer = r.object->layer();
         s.layer = static_cast<uint8_t>(r.layer);
         r.trigger = c.isTrigger;
+        s.trigger = r.trigger;
         r.co()->setUserIndex2(body_key(*r.object));
         build_shape(r);
         r.co()->setWorldTransform(placed(s));
@@ -1023,6 +1025,7 @@ struct PhysicsWorld::Impl {
                         drop_pairs(r);
                         leave_world(r);
                         r.trigger = trigger;
+                        s.trigger = trigger;
                         set_filter(r);
                         join_world(r);
                         set_query_box(i, s.query_box, s.fat);
@@ -1081,14 +1084,17 @@ struct PhysicsWorld::Impl {
             dispatcher.getManifoldByIndexInternal(i)->clearManifold();
         ++stamp;
         if (trigger_records > 0) refresh_trees(searched_trees());
+        // Each trigger searches the trees of the layers it may touch, read from the packed
+        // slots. A tree whose whole bounds it misses (a crowd's notice volumes far from the one
+        // player) is passed over before a search is set up.
         if (trigger_records > 0)
-            for (const Record& r : records) {
-                if (!r.collider || !r.trigger) continue;
-                const btDbvtVolume& box = slots[index_of(r)].box;
-                SensorSearch search(*this, r.co());
-                for (uint32_t row = matrix[r.layer]; row; row &= row - 1) {
+            for (const Slot& s : slots) {
+                if (!s.co || !s.trigger) continue;
+                for (uint32_t row = matrix[s.layer]; row; row &= row - 1) {
                     btDbvt& tree = trees[std::countr_zero(row)];
-                    if (tree.m_root) tree.collideTV(tree.m_root, box, search);
+                    if (!tree.m_root || !Intersect(tree.m_root->volume, s.box)) continue;
+                    SensorSearch search(*this, s.co);
+                    tree.collideTV(tree.m_root, s.box, search);
                 }
             }
         btBroadphasePairArray& pairs = sensor_pairs.getOverlappingPairArray();
