@@ -27,9 +27,12 @@
 class dtNavMesh;
 class dtNavMeshQuery;
 class dtCrowd;
+struct dtObstacleAvoidanceParams;
 struct dtCrowdAgentParams;
 
 namespace gw {
+
+class Crowd;
 
 enum class NavStatus {
     Ok,
@@ -127,11 +130,12 @@ class NavMeshService : public Service {
     // The Detour objects, for tools and benchmarks that drive Detour directly. Null without a
     // mesh; valid until the next rebuild or scene unload.
     dtNavMesh* detour_mesh() const { return mesh_; }
-    dtCrowd* detour_crowd() const { return crowd_; }
+    Crowd* crowd() const { return crowd_.get(); }
     // The crowd parameters an agent with these settings gets.
     void crowd_params(const NavMeshAgent& a, dtCrowdAgentParams& out) const;
-    // Applies the crowd def's avoidance presets to another crowd (benchmarks).
+    // Applies the crowd def's avoidance presets to another crowd (benchmarks, tests).
     void configure_avoidance(dtCrowd& crowd) const;
+    void configure_avoidance(Crowd& crowd) const;
 
     // The stuck-agent watchdog, run after every Navigation step.
     NavWatchdog& watchdog() { return watchdog_; }
@@ -175,7 +179,7 @@ class NavMeshService : public Service {
 
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
-    dtCrowd* crowd_ = nullptr;
+    std::unique_ptr<Crowd> crowd_;
     int crowd_capacity_ = 0;
     float crowd_max_radius_ = 0;
 
