@@ -25,7 +25,7 @@ Jobs::Jobs() = default;
 Jobs::~Jobs() = default;
 
 void Jobs::set_threads(int threads) {
-    assert(threads >= 1);
+    assert(threads >= 1 && threads <= kMaxThreads);
     if (threads == threads_) return;
     team_.reset();
     threads_ = threads;

@@ -15,6 +15,7 @@ class Jobs : public Service {
   public:
     // The number of threads hard-wired in nothing: cores - 1, 1 to kMaxAutoThreads.
     static constexpr int kMaxAutoThreads = 8;
+    static constexpr int kMaxThreads = 64;  // the most the engine.threads setting takes
     static int automatic_threads();
 
     Jobs();
@@ -23,8 +24,8 @@ class Jobs : public Service {
     Jobs(const Jobs&) = delete;
     Jobs& operator=(const Jobs&) = delete;
 
-    // [Limits: 1 <= threads] Threads that share a parallel_for, the caller's included. Takes
-    // effect for the next call; the old team is let go first.
+    // [Limits: 1 <= threads <= kMaxThreads] Threads that share a parallel_for, the caller's
+    // included. Takes effect for the next call; the old team is let go first.
     void set_threads(int threads);
     int threads() const { return threads_; }
 
