@@ -519,10 +519,17 @@ void NavMeshService::step(FramePhase phase) {
         if (!a.auto_braking_ && dt > 0) release_braking(a, dt);
     }
 
-    if (dt > 0) crowd_->update(dt, &host_.service<Jobs>());
+    Jobs& jobs = host_.service<Jobs>();
+    if (dt > 0) crowd_->update(dt, &jobs);
 
+    // What the agents report comes from their own crowd records, on any worker; their objects
+    // are written on this thread (an object's setters note it in the host's list of moves).
+    jobs.parallel_for(agents_.size(), 64, [&](std::size_t begin, std::size_t end, int) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (agents_[i]->crowd_index_ >= 0) read_back(*agents_[i]);
+    });
     for (std::size_t i = 0; i < agents_.size(); ++i)
-        if (agents_[i]->crowd_index_ >= 0) read_back(*agents_[i], dt);
+        if (agents_[i]->crowd_index_ >= 0) place(*agents_[i], dt);
     watchdog_.check(host_, *this, agents_);
 }
 
@@ -552,13 +559,11 @@ void NavMeshService::release_braking(NavMeshAgent& a, float dt) {
     ag->params.maxSpeed = top;
 }
 
-void NavMeshService::read_back(NavMeshAgent& a, float dt) {
+void NavMeshService::place(NavMeshAgent& a, float dt) {
     const dtCrowdAgent* ag = crowd_->agent(a.crowd_index_);
     Object& o = a.object();
-    const Vec3 pos = vec(ag->npos);
-    a.velocity_ = vec(ag->vel);
     if (a.update_position_) {
-        o.set_position(pos);
+        o.set_position(vec(ag->npos));
         a.written_position_ = o.position();
     }
     if (a.update_rotation_ && dt > 0) {
@@ -567,6 +572,12 @@ void NavMeshService::read_back(NavMeshAgent& a, float dt) {
             o.set_rotation(
                 rotate_towards(o.rotation(), look_rotation(flat), a.angular_speed() * dt));
     }
+}
+
+void NavMeshService::read_back(NavMeshAgent& a) {
+    const dtCrowdAgent* ag = crowd_->agent(a.crowd_index_);
+    const Vec3 pos = vec(ag->npos);
+    a.velocity_ = vec(ag->vel);
 
     switch (ag->targetState) {
         case DT_CROWDAGENT_TARGET_VALID:

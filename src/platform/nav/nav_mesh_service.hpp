@@ -164,7 +164,10 @@ class NavMeshService : public Service {
     bool relocate(NavMeshAgent& a, const Vec3& position, bool keep_destination);
     NavRequest request(NavMeshAgent& a, const Vec3& target, bool allow_adjust);
     void release_braking(NavMeshAgent& a, float dt);
-    void read_back(NavMeshAgent& a, float dt);
+    // The agent's velocity, path state and distance left, from its crowd record alone (safe on
+    // any worker); then its object's position and facing, on the main thread.
+    void read_back(NavMeshAgent& a);
+    void place(NavMeshAgent& a, float dt);
 
     struct Scratch;
 
