@@ -30,8 +30,10 @@ constexpr int kPathMaxAgents = 8;           // new full searches queued per upda
 constexpr int kMaxNeighbourIds = 32;        // grid hits looked at per agent
 constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kCollisionIterations = 4;
-// Agents per chunk of a parallel phase: enough work to outweigh handing a chunk over.
-constexpr std::size_t kGrain = 32;
+// Agents per chunk of a parallel phase: at least enough work to outweigh handing a chunk over,
+// and about four chunks a thread, so a thread that drew slow agents is helped out.
+constexpr std::size_t kMinGrain = 16;
+constexpr std::size_t kChunksPerThread = 4;
 
 bool has_path_target(const dtCrowdAgent& ag) {
     return ag.targetState != DT_CROWDAGENT_TARGET_NONE &&
@@ -168,6 +170,10 @@ void Crowd::purge() {
     anims_.reset();
     active_.clear();
     samples_.clear();
+    before_pos_.clear();
+    before_vel_.clear();
+    push_a_.clear();
+    push_b_.clear();
     path_result_.clear();
     dtFreeProximityGrid(grid_);
     grid_ = nullptr;
@@ -217,6 +223,8 @@ bool Crowd::init(int max_agents, float max_agent_radius, dtNavMesh* nav) {
     }
     active_.reserve(static_cast<std::size_t>(max_agents));
     samples_.assign(static_cast<std::size_t>(max_agents), 0);
+    for (std::vector<float>* v : {&before_pos_, &before_vel_, &push_a_, &push_b_})
+        v->assign(3 * static_cast<std::size_t>(max_agents), 0.f);
 
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(nav, kCommonNodes))) return false;
@@ -347,7 +355,9 @@ void Crowd::update(float dt, Jobs* jobs) {
                 fn(*active_[i], *workers_[0], i);
             return;
         }
-        jobs->parallel_for(n, kGrain, [&](std::size_t begin, std::size_t end, int worker) {
+        const std::size_t grain =
+            std::max(kMinGrain, n / (kChunksPerThread * static_cast<std::size_t>(jobs->threads())));
+        jobs->parallel_for(n, grain, [&](std::size_t begin, std::size_t end, int worker) {
             Worker& w = *workers_[static_cast<std::size_t>(worker)];
             for (std::size_t i = begin; i < end; ++i)
                 fn(*active_[i], w, i);
@@ -371,30 +381,42 @@ void Crowd::update(float dt, Jobs* jobs) {
     }
 
     // Boundary, neighbours, corners, off-mesh start, steering: reads others' positions and
-    // sizes.
-    each([&](dtCrowdAgent& ag, Worker& w, std::size_t) { near_and_steer(ag, w); });
-
-    // Avoidance: reads others' positions, sizes, velocities and desired velocities.
-    each([&](dtCrowdAgent& ag, Worker& w, std::size_t i) { plan_velocity(ag, w, samples_[i]); });
-
-    each([&](dtCrowdAgent& ag, Worker&, std::size_t) {
-        if (ag.state == DT_CROWDAGENT_STATE_WALKING) integrate(ag, dt);
+    // sizes. Each agent also notes where it stands and how fast it goes, for the next phase.
+    each([&](dtCrowdAgent& ag, Worker& w, std::size_t) {
+        const std::size_t k = 3 * static_cast<std::size_t>(index_of(&ag));
+        dtVcopy(&before_pos_[k], ag.npos);
+        dtVcopy(&before_vel_[k], ag.vel);
+        near_and_steer(ag, w);
     });
 
-    // Pushing overlapping agents apart, each round computed from everyone's positions before it
-    // moves anyone.
-    for (int iter = 0; iter < kCollisionIterations; ++iter) {
-        each([&](dtCrowdAgent& ag, Worker&, std::size_t) { collision_push(ag); });
-        if (iter + 1 < kCollisionIterations) {
-            each([&](dtCrowdAgent& ag, Worker&, std::size_t) {
-                if (ag.state == DT_CROWDAGENT_STATE_WALKING) dtVadd(ag.npos, ag.npos, ag.disp);
-            });
-        }
+    // Avoidance, then the step: reads others' desired velocities and their positions and
+    // velocities as noted before anyone moved, so moving at once is safe.
+    float* const push_a = push_a_.data();
+    float* const push_b = push_b_.data();
+    each([&](dtCrowdAgent& ag, Worker& w, std::size_t i) {
+        plan_velocity(ag, w, samples_[i]);
+        if (ag.state == DT_CROWDAGENT_STATE_WALKING) integrate(ag, dt);
+        dtVcopy(&push_a[3 * static_cast<std::size_t>(index_of(&ag))], ag.npos);
+    });
+
+    // Pushing overlapping agents apart: each round reads everyone's positions from one buffer
+    // and writes the pushed ones to the other, so nobody sees a half-finished round.
+    for (int iter = 0; iter + 1 < kCollisionIterations; ++iter) {
+        const float* from = iter % 2 == 0 ? push_a : push_b;
+        float* to = iter % 2 == 0 ? push_b : push_a;
+        each([&](dtCrowdAgent& ag, Worker&, std::size_t) {
+            const std::size_t k = 3 * static_cast<std::size_t>(index_of(&ag));
+            if (collision_push(ag, from))
+                dtVadd(&to[k], &from[k], ag.disp);
+            else
+                dtVcopy(&to[k], &from[k]);
+        });
     }
-    // The last push, then the walk along the mesh (own record only).
+    // The last round, then the walk along the mesh (own record only).
+    static_assert(kCollisionIterations % 2 == 0, "the last round reads the second buffer");
     each([&](dtCrowdAgent& ag, Worker& w, std::size_t) {
-        if (ag.state != DT_CROWDAGENT_STATE_WALKING) return;
-        dtVadd(ag.npos, ag.npos, ag.disp);
+        if (!collision_push(ag, push_b)) return;
+        dtVadd(ag.npos, &push_b[3 * static_cast<std::size_t>(index_of(&ag))], ag.disp);
         move_along_mesh(ag, w);
     });
 
@@ -740,8 +762,9 @@ void Crowd::plan_velocity(dtCrowdAgent& ag, Worker& w, int& samples) {
     dtObstacleAvoidanceQuery& avoid = *w.avoid;
     avoid.reset();
     for (int j = 0; j < ag.nneis; ++j) {
+        const std::size_t k = 3 * static_cast<std::size_t>(ag.neis[j].idx);
         const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
-        avoid.addCircle(nei.npos, nei.params.radius, nei.vel, nei.dvel);
+        avoid.addCircle(&before_pos_[k], nei.params.radius, &before_vel_[k], nei.dvel);
     }
     // Walls the agent faces (segments it stands behind do not count).
     for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
@@ -754,18 +777,19 @@ void Crowd::plan_velocity(dtCrowdAgent& ag, Worker& w, int& samples) {
                                            &avoidance_[ag.params.obstacleAvoidanceType], nullptr);
 }
 
-// How far this agent moves out of the others it overlaps, into ag.disp; reads everyone's
-// positions, writes its own displacement only.
-void Crowd::collision_push(dtCrowdAgent& ag) const {
-    if (ag.state != DT_CROWDAGENT_STATE_WALKING) return;
+// How far this agent moves out of the others it overlaps, into ag.disp, with everyone's
+// positions read from `pos` (three floats per slot). False for an agent that does not walk.
+bool Crowd::collision_push(dtCrowdAgent& ag, const float* pos) const {
+    if (ag.state != DT_CROWDAGENT_STATE_WALKING) return false;
     const int idx0 = index_of(&ag);
+    const float* own = &pos[3 * static_cast<std::size_t>(idx0)];
     dtVset(ag.disp, 0, 0, 0);
     float weights = 0;
     for (int j = 0; j < ag.nneis; ++j) {
-        const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
-        const int idx1 = index_of(&nei);
+        const int idx1 = ag.neis[j].idx;
+        const dtCrowdAgent& nei = agents_[idx1];
         float diff[3];
-        dtVsub(diff, ag.npos, nei.npos);
+        dtVsub(diff, own, &pos[3 * static_cast<std::size_t>(idx1)]);
         diff[1] = 0;
         float dist = dtVlenSqr(diff);
         if (dist > dtSqr(ag.params.radius + nei.params.radius)) continue;
@@ -788,6 +812,7 @@ void Crowd::collision_push(dtCrowdAgent& ag) const {
         const float iw = 1.0f / weights;
         dtVscale(ag.disp, ag.disp, iw);
     }
+    return true;
 }
 
 void Crowd::move_along_mesh(dtCrowdAgent& ag, Worker& w) {

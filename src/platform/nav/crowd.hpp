@@ -60,7 +60,7 @@ class Crowd {
     void optimize_topology(float dt);
     void near_and_steer(dtCrowdAgent& ag, Worker& w);
     void plan_velocity(dtCrowdAgent& ag, Worker& w, int& samples);
-    void collision_push(dtCrowdAgent& ag) const;
+    bool collision_push(dtCrowdAgent& ag, const float* pos) const;
     void move_along_mesh(dtCrowdAgent& ag, Worker& w);
     void animate_offmesh(float dt);
     bool ensure_workers(int count);
@@ -75,6 +75,9 @@ class Crowd {
     std::unique_ptr<dtCrowdAgentAnimation[]> anims_;
     std::vector<dtCrowdAgent*> active_;  // the active agents in slot order, each update
     std::vector<int> samples_;           // velocity samples per active agent, summed in order
+    // Per slot, three floats each: positions and velocities before the step (what avoidance
+    // reads of neighbours while they move), and the two position buffers of the pushing apart.
+    std::vector<float> before_pos_, before_vel_, push_a_, push_b_;
     dtPathQueue path_queue_;
     dtObstacleAvoidanceParams avoidance_[DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS] = {};
     dtQueryFilter filters_[DT_CROWD_MAX_QUERY_FILTER_TYPE];
