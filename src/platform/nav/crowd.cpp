@@ -33,7 +33,7 @@ constexpr int kCollisionIterations = 4;
 // Agents per chunk of a parallel phase: at least enough work to outweigh handing a chunk over,
 // and about four chunks a thread, so a thread that drew slow agents is helped out.
 constexpr std::size_t kMinGrain = 16;
-constexpr std::size_t kChunksPerThread = 4;
+constexpr std::size_t kChunksPerThread = 16;
 
 bool has_path_target(const dtCrowdAgent& ag) {
     return ag.targetState != DT_CROWDAGENT_TARGET_NONE &&
