@@ -64,7 +64,8 @@ TEST(Timeline, CallsFireAtTheirTimesInGameTime) {
 
     w.host.run_frames(60);
     ASSERT_EQ(w.seq().count("start"), 1);
-    EXPECT_NEAR(w.seq().marks[0].second, started + kTimelineFrame, 1e-9) << "events at 0 fire at once";
+    EXPECT_NEAR(w.seq().marks[0].second, started + kTimelineFrame, 1e-9)
+        << "events at 0 fire at once";
     EXPECT_NEAR(t.time(), 1.0, 1e-9);
 
     // Paused by the game: game time stands still, and so does the timeline.
