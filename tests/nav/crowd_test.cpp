@@ -73,7 +73,7 @@ TEST_P(CrowdMatchesDetour, SameBitsEveryFrame) {
     dtNavMesh* mesh = w.nav().detour_mesh();
     ASSERT_NE(mesh, nullptr);
 
-    constexpr int kCapacity = 160;
+    constexpr int kCapacity = 320;  // enough agents that even the light phases are cut in chunks
     dtCrowd* raw = dtAllocCrowd();
     ASSERT_TRUE(raw->init(kCapacity, 0.5f, mesh));
     Crowd ours;
@@ -97,9 +97,9 @@ TEST_P(CrowdMatchesDetour, SameBitsEveryFrame) {
     };
 
     const dtCrowdAgentParams walking = zombie_params();
-    // 150 agents 0.7 m apart (closer than two radii along the diagonal neighbours' pushes).
+    // 300 agents 0.7 m apart (closer than two radii along the diagonal neighbours' pushes).
     std::vector<int> slots;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 300; ++i) {
         const float p[3] = {-8.5f + 0.7f * static_cast<float>(i % 25), 0.f,
                             -8.f + 0.7f * static_cast<float>(i / 25)};
         const int a = raw->addAgent(p, &walking);
@@ -145,13 +145,13 @@ TEST_P(CrowdMatchesDetour, SameBitsEveryFrame) {
             }
         }
         if (frame == 200)
-            for (int k = 1; k < 150; k += 9) {
+            for (int k = 1; k < 300; k += 9) {
                 const dtCrowdAgentParams stopped = zombie_params(true);
                 raw->updateAgentParameters(slots[static_cast<std::size_t>(k)], &stopped);
                 ours.update_agent_parameters(slots[static_cast<std::size_t>(k)], stopped);
             }
         if (frame == 260)
-            for (int k = 3; k < 150; k += 11) {
+            for (int k = 3; k < 300; k += 11) {
                 raw->resetMoveTarget(slots[static_cast<std::size_t>(k)]);
                 ours.reset_move_target(slots[static_cast<std::size_t>(k)]);
             }
@@ -165,7 +165,7 @@ TEST_P(CrowdMatchesDetour, SameBitsEveryFrame) {
             compared += raw->getAgent(i)->active;
         }
     }
-    EXPECT_GT(compared, 420 * 140);
+    EXPECT_GT(compared, 420 * 290);
     // The run did what it is meant to show: agents walked, pushed each other, and some paths
     // came back partial.
     int moved = 0, partial = 0;

@@ -33,6 +33,9 @@ constexpr int kCollisionIterations = 4;
 // Agents per chunk of a parallel phase: at least enough work to outweigh handing a chunk over,
 // and about four chunks a thread, so a thread that drew slow agents is helped out.
 constexpr std::size_t kMinGrain = 16;
+// Phases of a few hundred nanoseconds an agent (path checks, pushing apart) gain nothing from a
+// chunk smaller than this.
+constexpr std::size_t kLightGrain = 256;
 constexpr std::size_t kChunksPerThread = 16;
 
 bool has_path_target(const dtCrowdAgent& ag) {
@@ -349,14 +352,14 @@ void Crowd::update(float dt, Jobs* jobs) {
 
     // Runs fn(agent, worker, i) for every active agent. Within one phase an agent writes only
     // its own record; what it reads of others is named at each phase and written by none.
-    auto each = [&](auto&& fn) {
+    auto each = [&](std::size_t min_grain, auto&& fn) {
         if (!jobs) {
             for (std::size_t i = 0; i < n; ++i)
                 fn(*active_[i], *workers_[0], i);
             return;
         }
         const std::size_t grain =
-            std::max(kMinGrain, n / (kChunksPerThread * static_cast<std::size_t>(jobs->threads())));
+            std::max(min_grain, n / (kChunksPerThread * static_cast<std::size_t>(jobs->threads())));
         jobs->parallel_for(n, grain, [&](std::size_t begin, std::size_t end, int worker) {
             Worker& w = *workers_[static_cast<std::size_t>(worker)];
             for (std::size_t i = begin; i < end; ++i)
@@ -365,7 +368,7 @@ void Crowd::update(float dt, Jobs* jobs) {
     };
 
     // Paths still valid where the agent stands (own record only).
-    each([&](dtCrowdAgent& ag, Worker& w, std::size_t) {
+    each(kLightGrain, [&](dtCrowdAgent& ag, Worker& w, std::size_t) {
         if (ag.state == DT_CROWDAGENT_STATE_WALKING) check_path_validity(ag, *w.query, dt);
     });
 
@@ -382,7 +385,7 @@ void Crowd::update(float dt, Jobs* jobs) {
 
     // Boundary, neighbours, corners, off-mesh start, steering: reads others' positions and
     // sizes. Each agent also notes where it stands and how fast it goes, for the next phase.
-    each([&](dtCrowdAgent& ag, Worker& w, std::size_t) {
+    each(kMinGrain, [&](dtCrowdAgent& ag, Worker& w, std::size_t) {
         const std::size_t k = 3 * static_cast<std::size_t>(index_of(&ag));
         dtVcopy(&before_pos_[k], ag.npos);
         dtVcopy(&before_vel_[k], ag.vel);
@@ -393,7 +396,7 @@ void Crowd::update(float dt, Jobs* jobs) {
     // velocities as noted before anyone moved, so moving at once is safe.
     float* const push_a = push_a_.data();
     float* const push_b = push_b_.data();
-    each([&](dtCrowdAgent& ag, Worker& w, std::size_t i) {
+    each(kMinGrain, [&](dtCrowdAgent& ag, Worker& w, std::size_t i) {
         plan_velocity(ag, w, samples_[i]);
         if (ag.state == DT_CROWDAGENT_STATE_WALKING) integrate(ag, dt);
         dtVcopy(&push_a[3 * static_cast<std::size_t>(index_of(&ag))], ag.npos);
@@ -404,7 +407,7 @@ void Crowd::update(float dt, Jobs* jobs) {
     for (int iter = 0; iter + 1 < kCollisionIterations; ++iter) {
         const float* from = iter % 2 == 0 ? push_a : push_b;
         float* to = iter % 2 == 0 ? push_b : push_a;
-        each([&](dtCrowdAgent& ag, Worker&, std::size_t) {
+        each(kLightGrain, [&](dtCrowdAgent& ag, Worker&, std::size_t) {
             const std::size_t k = 3 * static_cast<std::size_t>(index_of(&ag));
             if (collision_push(ag, from))
                 dtVadd(&to[k], &from[k], ag.disp);
@@ -414,7 +417,7 @@ void Crowd::update(float dt, Jobs* jobs) {
     }
     // The last round, then the walk along the mesh (own record only).
     static_assert(kCollisionIterations % 2 == 0, "the last round reads the second buffer");
-    each([&](dtCrowdAgent& ag, Worker& w, std::size_t) {
+    each(kMinGrain, [&](dtCrowdAgent& ag, Worker& w, std::size_t) {
         if (!collision_push(ag, push_b)) return;
         dtVadd(ag.npos, &push_b[3 * static_cast<std::size_t>(index_of(&ag))], ag.disp);
         move_along_mesh(ag, w);
