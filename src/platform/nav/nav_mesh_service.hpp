@@ -1,7 +1,8 @@
 // Navigation: the scene's navigation mesh (Recast, built from the scene's NavMeshGeometry with
 // its NavMeshSurface's settings, cached on disk by content), the crowd that moves every
-// NavMeshAgent over it (DetourCrowd, in FramePhase::Navigation), and the point queries the
-// player's walker uses (Detour). One per host: host.service<NavMeshService>().
+// NavMeshAgent over it (Crowd: Detour's crowd step in phases, in FramePhase::Navigation), and
+// the point queries the player's walker uses (Detour). One per host:
+// host.service<NavMeshService>().
 //
 // The mesh is built when it is first needed after a scene loaded: at the end of the load, or
 // earlier when an agent enables or a query runs while the scene is being built (the whole
