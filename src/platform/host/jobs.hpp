@@ -13,7 +13,8 @@ namespace gw {
 
 class Jobs : public Service {
   public:
-    // The number of threads hard-wired in nothing: cores - 1, 1 to kMaxAutoThreads.
+    // What engine.threads = 0 picks: one fewer than the machine's cores, from 1 to
+    // kMaxAutoThreads (the main thread keeps a core to itself between parallel phases).
     static constexpr int kMaxAutoThreads = 8;
     static constexpr int kMaxThreads = 64;  // the most the engine.threads setting takes
     static int automatic_threads();
