@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "level/mutent.hpp"
 #include "platform/data/scene_loader.hpp"
 #include "platform/fps/weapon_hit_test.hpp"
+#include "platform/host/jobs.hpp"
 #include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/physics/sphere_collider.hpp"
@@ -221,7 +223,8 @@ ArenaInputs read_arena(const fs::path& file) {
 // ---------------------------------------------------------------------------------------------
 // The game's side
 
-ArenaGame::ArenaGame(const ArenaInputs& in, int zombies, const fs::path& assets_dir, uint64_t seed)
+ArenaGame::ArenaGame(const ArenaInputs& in, int zombies, const fs::path& assets_dir, uint64_t seed,
+                     int threads)
     : in_(in), data_dir_(fresh_data_dir()) {
     if (zombies < 0 || static_cast<std::size_t>(zombies) > in.spawns.size())
         throw std::runtime_error("the arena has " + std::to_string(in.spawns.size()) +
@@ -231,6 +234,7 @@ ArenaGame::ArenaGame(const ArenaInputs& in, int zombies, const fs::path& assets_
     launch.assets_dir = assets_dir;
     launch.seed = seed;
     launch.fps = 1.0 / in.dt;
+    launch.settings_overrides = {{"engine", {{"threads", threads}}}};
     app_ = std::make_unique<GameApp>(launch);
     Host& h = app_->host();
     install_damage_hooks(h);
@@ -331,6 +335,20 @@ int run_bench_arena(const BenchArenaOptions& options) {
         std::cerr << "bench arena: --frames must be 1 or more and --warmup 0 or more\n";
         return 2;
     }
+    if (options.threads < 1 || options.threads > Jobs::kMaxThreads) {
+        std::cerr << "bench arena: --threads must be from 1 to " << Jobs::kMaxThreads << ", found "
+                  << options.threads << "\n";
+        return 2;
+    }
+    // One thread's frames are timed by its CPU time (steadier on a shared machine); the workers'
+    // time is not this thread's, so more threads are timed by the wall clock.
+    const bool wall = options.threads > 1;
+    auto now_us = [wall] {
+        if (!wall) return thread_cpu_us();
+        return std::chrono::duration<double, std::micro>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
     for (int n : counts)
         if (n < 0 || static_cast<std::size_t>(n) > in.spawns.size()) {
             std::cerr << "bench arena: " << n << " zombies: the arena has " << in.spawns.size()
@@ -339,8 +357,10 @@ int run_bench_arena(const BenchArenaOptions& options) {
         }
 
     std::cerr << "bench arena: " << file.string() << ", dt " << in.dt << " s, " << options.warmup
-              << " warm-up and " << options.frames
-              << " measured frames per count, CPU time of whole frames on one thread.\n"
+              << " warm-up and " << options.frames << " measured frames per count, "
+              << (wall ? std::to_string(options.threads) + " threads, wall time"
+                       : std::string("one thread, CPU time"))
+              << " of whole frames.\n"
                  "  One difference from the file: the game's chase hands the agent the "
                  "player's position every frame (the file re-targets every 0.5 s); the "
                  "navigation service stretches the end of the current path for such small "
@@ -356,7 +376,7 @@ int run_bench_arena(const BenchArenaOptions& options) {
     double empty_heap = 0;
     try {
         const std::size_t before = heap_in_use();
-        ArenaGame empty(in, 0, options.assets_dir, options.seed);
+        ArenaGame empty(in, 0, options.assets_dir, options.seed, options.threads);
         for (int f = 0; f < options.warmup; ++f)
             empty.frame();
         empty_heap = heap_since(before);
@@ -367,7 +387,7 @@ int run_bench_arena(const BenchArenaOptions& options) {
     for (int n : counts) {
         try {
             const std::size_t heap_before = heap_in_use();
-            ArenaGame game(in, n, options.assets_dir, options.seed);
+            ArenaGame game(in, n, options.assets_dir, options.seed, options.threads);
             NavMeshService& nav = game.host().service<NavMeshService>();
             // Between measured frames: the record costs no measured time.
             auto observe = [&] {
@@ -387,9 +407,9 @@ int run_bench_arena(const BenchArenaOptions& options) {
             FrameProfile& profile = game.host().profile();
             profile.set_enabled(true);
             for (int f = 0; f < options.frames; ++f) {
-                const double t0 = thread_cpu_us();
+                const double t0 = now_us();
                 game.frame();
-                us.push_back(thread_cpu_us() - t0);
+                us.push_back(now_us() - t0);
                 observe();
                 chasing = std::max(chasing, game.chasing());
                 attacking = std::max(attacking, game.attacking());

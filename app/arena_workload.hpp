@@ -4,9 +4,10 @@
 // template placed at the file's spawn points, the player walking the file's circle
 // (invulnerable), and the weapon's ray query once a frame. Prints one line per zombie count:
 //   RESULT gravewick N=300 median_us=812.4 p95_us=901.7
-// (CPU time of whole frames on this thread, after the warm-up), and on standard error the
-// memory a zombie costs: the heap in use after the warm-up, less that of the same arena with no
-// zombies, divided by the count. The Google Benchmark program
+// (CPU time of whole frames on this thread after the warm-up; with more than one thread, wall
+// time, as the workers' time is not this thread's), and on standard error the memory a zombie
+// costs: the heap in use after the warm-up, less that of the same arena with no zombies,
+// divided by the count. The Google Benchmark program
 // bench/bench_arena.cpp runs the same ArenaGame beside the raw libraries.
 #pragma once
 
@@ -36,6 +37,7 @@ struct BenchArenaOptions {
     std::filesystem::path assets_dir;  // the game's assets folder
     std::filesystem::path arena_file;  // empty: assets_dir / "bench/arena.json"
     uint64_t seed = 1;
+    int threads = 1;  // [Limits: 1 <= threads <= Jobs::kMaxThreads] the game's engine.threads
     // Record what the workload does (as the golden record of autoplay does): print the record
     // instead of the results (which go to standard error then), or compare it with a pinned one.
     bool golden_hash = false;
@@ -89,8 +91,9 @@ ArenaInputs read_arena(const std::filesystem::path& file);
 // Uses a fresh data folder of its own (removed with it). [Limits: zombies <= spawns]
 class ArenaGame {
   public:
+    // `threads`: the engine.threads setting the game launches with (0: automatic).
     ArenaGame(const ArenaInputs& inputs, int zombies, const std::filesystem::path& assets_dir,
-              uint64_t seed = 1);
+              uint64_t seed = 1, int threads = 1);
     ~ArenaGame();
     ArenaGame(const ArenaGame&) = delete;
     ArenaGame& operator=(const ArenaGame&) = delete;

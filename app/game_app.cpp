@@ -13,6 +13,7 @@
 #include "platform/device/app_services.hpp"
 #include "platform/device/comfort_settings.hpp"
 #include "platform/fps/fps_hooks.hpp"
+#include "platform/host/jobs.hpp"
 #include "platform/nav/nav_mesh_service.hpp"
 #include "platform/net/http_service.hpp"
 #include "platform/net/scenario_transport.hpp"
@@ -72,6 +73,8 @@ GameApp::GameApp(const LaunchOptions& options) : options_(options) {
     host_->service<AdSettings>().apply(settings_);
     host_->service<ComfortSettings>().apply_settings(settings_);
     host_->service<NavMeshService>().set_cache_dir(options.data_dir);
+    const auto threads = static_cast<int>(settings_.get_int("engine.threads"));
+    host_->service<Jobs>().set_threads(threads == 0 ? Jobs::automatic_threads() : threads);
     host_->service<DeviceClock>().set_source(options.device_clock);
     auto& notifications = host_->service<sdk::NotificationsService>();
     notifications.open(options.data_dir);

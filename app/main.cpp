@@ -19,6 +19,7 @@
 #include "golden.hpp"
 #include "notifications_command.hpp"
 #include "platform/data/scene_loader.hpp"
+#include "platform/host/jobs.hpp"
 #include "platform/persist/atomic_file.hpp"
 #include "platform/persist/data_folder.hpp"
 #include "platform/persist/progress_store.hpp"
@@ -335,6 +336,10 @@ int main(int argc, char** argv) {
         ->check(CLI::PositiveNumber);
     bench_arena->add_option("--warmup", bo.warmup, "Frames run first, not measured (default 60)")
         ->check(CLI::NonNegativeNumber);
+    bench_arena
+        ->add_option("--threads", bo.threads,
+                     "Threads of the game's frame, its engine.threads (default 1)")
+        ->check(CLI::Range(1, Jobs::kMaxThreads));
     bench_arena->add_option("--seed", bo.seed, "Seed of the game's random source (default 1)")
         ->check(seed_check());
     bench_arena->add_flag("--golden-hash", bo.golden_hash,

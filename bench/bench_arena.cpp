@@ -3,7 +3,9 @@
 //
 //   Game: ArenaGame (app/arena_workload.hpp), what `gravewick bench arena` times: the real zombie
 //   template N times, a real LevelManager, the player walking its circle, one host frame, the
-//   weapon's ray. One iteration is one whole frame.
+//   weapon's ray. One iteration is one whole frame. The second argument is the game's thread
+//   count (engine.threads); beyond one thread the time that counts is the wall clock's (Time),
+//   as the workers' CPU time is not the main thread's.
 //   Raw: the same frame written straight on Bullet's collision world and DetourCrowd, no host:
 //   the same navigation mesh and crowd settings; per zombie the same four shapes (body capsule,
 //   head, attack and notice spheres) moved every frame; trigger contacts of the zombies' volumes
@@ -503,7 +505,7 @@ struct RawArena {
 
 struct GameArena {
     ArenaGame game;
-    explicit GameArena(int n) : game(inputs(), n, GW_ASSETS_DIR) {}
+    GameArena(int n, int threads) : game(inputs(), n, GW_ASSETS_DIR, 1, threads) {}
     void frame() { game.frame(); }
     std::size_t total_hits() const { return game.total_hits(); }
     int chasing() const { return game.chasing(); }
@@ -514,7 +516,7 @@ struct GameArena {
 
 struct RawSide {
     RawArena raw;
-    explicit RawSide(int n) : raw(n) {}
+    RawSide(int n, int /*threads: the raw side is the single-threaded floor*/) : raw(n) {}
     void frame() { raw.frame(); }
     std::size_t total_hits() const { return raw.total_hits; }
     int chasing() const { return raw.chasing(); }
@@ -528,7 +530,7 @@ template <class Side>
 double empty_heap() {
     static const double bytes = [] {
         const std::size_t before = heap_in_use();
-        Side side(0);
+        Side side(0, 1);
         for (int f = 0; f < inputs().warmup; ++f)
             side.frame();
         return static_cast<double>(heap_in_use()) - static_cast<double>(before);
@@ -539,13 +541,14 @@ double empty_heap() {
 template <class Side>
 void run(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
+    const int threads = state.range(1) > 0 ? static_cast<int>(state.range(1)) : 1;
     std::unique_ptr<Side> side;
     double empty = 0;
     std::size_t heap_before = 0;
     try {
         empty = empty_heap<Side>();
         heap_before = heap_in_use();
-        side = std::make_unique<Side>(n);
+        side = std::make_unique<Side>(n, threads);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -560,6 +563,7 @@ void run(benchmark::State& state) {
         side->frame();
     const double frames = static_cast<double>(state.iterations());
     state.counters["zombies"] = n;
+    state.counters["threads"] = threads;
     // Heap in use after the warm-up, less the same side's with no zombies, per zombie.
     state.counters["bytes/zombie"] = n > 0 ? (heap - empty) / n : 0;
     state.counters["allocs/frame"] = static_cast<double>(bench_allocations() - allocs) / frames;
@@ -582,14 +586,18 @@ void BM_ArenaRaw(benchmark::State& state) {
 void frames(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMicrosecond)->Iterations(600);
 }
-BENCHMARK(BM_ArenaRaw)->Arg(30)->Apply(frames);
-BENCHMARK(BM_ArenaGame)->Arg(30)->Apply(frames);
-BENCHMARK(BM_ArenaRaw)->Arg(300)->Apply(frames);
-BENCHMARK(BM_ArenaGame)->Arg(300)->Apply(frames);
-BENCHMARK(BM_ArenaRaw)->Arg(1000)->Apply(frames);
-BENCHMARK(BM_ArenaGame)->Arg(1000)->Apply(frames);
-BENCHMARK(BM_ArenaRaw)->Arg(3000)->Apply(frames);
-BENCHMARK(BM_ArenaGame)->Arg(3000)->Apply(frames);
+// {zombies, threads}; the raw side runs on one thread whatever the second number says.
+BENCHMARK(BM_ArenaRaw)->Args({30, 1})->Apply(frames);
+BENCHMARK(BM_ArenaGame)->Args({30, 1})->Apply(frames);
+BENCHMARK(BM_ArenaRaw)->Args({300, 1})->Apply(frames);
+BENCHMARK(BM_ArenaGame)->Args({300, 1})->Apply(frames);
+BENCHMARK(BM_ArenaGame)->Args({300, 4})->Apply(frames)->UseRealTime();
+BENCHMARK(BM_ArenaRaw)->Args({1000, 1})->Apply(frames);
+BENCHMARK(BM_ArenaGame)->Args({1000, 1})->Apply(frames);
+BENCHMARK(BM_ArenaGame)->Args({1000, 4})->Apply(frames)->UseRealTime();
+BENCHMARK(BM_ArenaRaw)->Args({3000, 1})->Apply(frames);
+BENCHMARK(BM_ArenaGame)->Args({3000, 1})->Apply(frames);
+BENCHMARK(BM_ArenaGame)->Args({3000, 4})->Apply(frames)->UseRealTime();
 
 }  // namespace
 }  // namespace gw

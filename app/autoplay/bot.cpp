@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "ads/ad_manager.hpp"
-#include "frontend/scene_view.hpp"
 #include "game_app.hpp"
 #include "level/level_manager.hpp"
 #include "menus/home_screen.hpp"
@@ -272,7 +271,7 @@ void Bot::step() {
 }
 
 bool Bot::watch_ad() {
-    const AdSimRecord* r = host_.find_service<AdSimRecord>();
+    AdSimRecord* r = host_.find_service<AdSimRecord>();
     if (!r || r->open().empty()) {
         ad_open_ = false;
         return false;
@@ -284,7 +283,7 @@ bool Bot::watch_ad() {
     next_action_ = std::max(next_action_, now() + 0.5);
     if (r->open().back().closable) {
         const AdSimOpen a = r->open().back();
-        if (frontend::close_ad(host_)) {
+        if (r->close_front()) {
             ++t_.ads_closed;
             event("closed the ad (" + a.network + " " + a.kind + ") after " +
                   seconds_text(host_.clock().unscaled_time - a.opened_at));

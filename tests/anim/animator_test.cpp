@@ -40,7 +40,7 @@ struct Brain : Component {
     static void reflect(TypeBuilder<Brain>&) {}
 };
 
-void register_types(TypeRegistry& r) {
+void register_animator_test_types(TypeRegistry& r) {
     register_anim_types(r);
     r.reflect_component<Body>("Body");
     r.reflect_component<Sleeper>("Sleeper");
@@ -77,7 +77,7 @@ std::string scene_with(const std::string& controller, const std::string& extra_c
 }
 
 struct AnimWorld : test::TestWorld {
-    explicit AnimWorld(const std::string& scene) : TestWorld(register_types) {
+    explicit AnimWorld(const std::string& scene) : TestWorld(register_animator_test_types) {
         load(Json::parse(scene));
     }
     Animator& anim() { return get<Animator>("/Zombie/Body"); }
@@ -282,7 +282,7 @@ TEST(Animator, DisablingResetsUnlessKept) {
 }
 
 TEST(Animator, PlayFromAParentsEnableSurvivesTheAnimatorsOwn) {
-    test::TestWorld w(register_types);
+    test::TestWorld w(register_animator_test_types);
     Json scene = Json::parse(scene_with(kZombie));
     scene[0]["components"] = Json::parse(R"([{"type": "Brain"}])");
     w.load(scene);
@@ -298,7 +298,7 @@ TEST(Animator, PlayFromAParentsEnableSurvivesTheAnimatorsOwn) {
 }
 
 TEST(Animator, DefinitionFromAnIncludedDataFileIsSharedByCopies) {
-    test::TestWorld w(register_types);
+    test::TestWorld w(register_animator_test_types);
     std::filesystem::create_directories(w.data_dir / "data");
     std::ofstream(w.data_dir / "data" / "zombie_anim.json") << kZombie;
     Json scene = Json::parse(scene_with(R"({"include": "data/zombie_anim.json"})"));
@@ -364,7 +364,7 @@ TEST(Animator, BadDefinitionsFailTheLoad) {
          "/parameters/0/type", "'Boolean' is not a member of AnimatorParameterType"},
     };
     for (const Case& c : cases) {
-        test::TestWorld w(register_types);
+        test::TestWorld w(register_animator_test_types);
         try {
             w.load(Json::parse(scene_with(c.controller)));
             ADD_FAILURE() << "loaded: " << c.controller;

@@ -7,7 +7,7 @@
 namespace gw {
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+constexpr double kTimelineFrame = 1.0 / 60.0;
 
 // The sequencer side of a cutscene: records when the timeline called it.
 struct Cutscene : Component {
@@ -26,7 +26,7 @@ struct Cutscene : Component {
     }
 };
 
-void register_types(TypeRegistry& r) {
+void register_timeline_test_types(TypeRegistry& r) {
     register_anim_types(r);
     r.reflect_component<Cutscene>("Cutscene");
 }
@@ -42,7 +42,7 @@ std::string scene(const std::string& timeline_settings, const std::string& timel
 }
 
 struct CutWorld : test::TestWorld {
-    explicit CutWorld(const std::string& settings) : TestWorld(register_types) {
+    explicit CutWorld(const std::string& settings) : TestWorld(register_timeline_test_types) {
         load(Json::parse(scene(settings)));
     }
     Timeline& timeline() { return get<Timeline>("/Chapter"); }
@@ -64,7 +64,8 @@ TEST(Timeline, CallsFireAtTheirTimesInGameTime) {
 
     w.host.run_frames(60);
     ASSERT_EQ(w.seq().count("start"), 1);
-    EXPECT_NEAR(w.seq().marks[0].second, started + kFrame, 1e-9) << "events at 0 fire at once";
+    EXPECT_NEAR(w.seq().marks[0].second, started + kTimelineFrame, 1e-9)
+        << "events at 0 fire at once";
     EXPECT_NEAR(t.time(), 1.0, 1e-9);
 
     // Paused by the game: game time stands still, and so does the timeline.
@@ -78,7 +79,7 @@ TEST(Timeline, CallsFireAtTheirTimesInGameTime) {
     EXPECT_TRUE(w.seq().talks.empty());
     w.host.run_frames(2);
     ASSERT_EQ(w.seq().talks.size(), 1u);
-    EXPECT_NEAR(w.seq().talks[0] - started, 2.5, kFrame + 1e-9);
+    EXPECT_NEAR(w.seq().talks[0] - started, 2.5, kTimelineFrame + 1e-9);
 
     w.host.run_frames(120);
     EXPECT_EQ(w.seq().count("end"), 1);
@@ -144,7 +145,7 @@ TEST(Timeline, PlayPauseStopAndPlayOnAwake) {
 }
 
 TEST(Timeline, CopiesCallTheirOwnTree) {
-    test::TestWorld w(register_types);
+    test::TestWorld w(register_timeline_test_types);
     w.load(R"([{"name": "Chapter", "components": [{"type": "Timeline", "timeline": {"duration": 1,
         "events": [{"time": 0.5, "calls": [{"target": "Voice", "op": "StartDialogs"}]}]}}],
         "children": [{"name": "Voice", "components": [{"type": "Cutscene"}]}]}])");
@@ -176,7 +177,7 @@ TEST(Timeline, BadTimelinesFailTheLoad) {
          "/events/0/calls/0/target", "no object at path '/Nobody'"},
     };
     for (const Case& c : cases) {
-        test::TestWorld w(register_types);
+        test::TestWorld w(register_timeline_test_types);
         try {
             w.load(Json::parse(scene("", c.timeline)));
             ADD_FAILURE() << "loaded: " << c.timeline;
@@ -186,7 +187,7 @@ TEST(Timeline, BadTimelinesFailTheLoad) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
-    test::TestWorld w(register_types);
+    test::TestWorld w(register_timeline_test_types);
     EXPECT_THROW(w.load(Json::parse(scene(R"("wrapMode": "Forever", )"))), LoadError);
 }
 

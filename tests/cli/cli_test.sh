@@ -39,6 +39,8 @@ usage "not in range 1 to 140" autoplay --levels 1000000
 usage "expert not in {bot,human,terminal}" autoplay --skill expert
 usage "is a folder" scenario "$dir"
 usage "A subcommand is required" prefs
+usage "--threads: Value 0 not in range 1 to 64" bench arena --threads 0
+usage "--threads: Value many not in range 1 to 64" bench arena --threads many
 usage "" --data-dir "$dir" prefs get   # a missing argument: CLI11 numbers it 106
 "$gw" --help >/dev/null || fail "--help is not an error"
 

@@ -43,6 +43,17 @@ TEST(Settings, BuiltInDefaults) {
     EXPECT_EQ(s.get_string("net.probe_address"), "https://www.google.com/");
     EXPECT_TRUE(s.get_bool("ads.test_mode"));
     EXPECT_EQ(s.get_string("ads.settings_address"), "https://gravewick.example/ads/settings.json");
+    EXPECT_EQ(s.get_int("engine.threads"), 0);
+}
+
+TEST(Settings, ThreadsTakeTheWholeRange) {
+    for (int64_t n : {0, 1, 64}) {
+        Settings s = Settings::from_toml_text("[engine]\nthreads = " + std::to_string(n), "t");
+        EXPECT_EQ(s.get_int("engine.threads"), n);
+    }
+    Settings s = Settings::defaults();
+    EXPECT_THROW(s.merge_json_overrides({{"engine", {{"threads", 100}}}}), SettingsError);
+    EXPECT_EQ(s.get_int("engine.threads"), 0);
 }
 
 TEST(Settings, FileValuesOverDefaults) {
@@ -113,6 +124,9 @@ TEST(Settings, WrongKindNamesKeyAndExpectedKind) {
         {"[nav]\narrival_metres = 0.0", {"'nav.arrival_metres'", "distance above 0"}},
         {"[nav]\nsearch_metres = inf", {"'nav.search_metres'", "distance above 0"}},
         {"[nav]\nwatchdog = 1", {"'nav.watchdog'", "must be a boolean", "found an integer"}},
+        {"[engine]\nthreads = -1", {"'engine.threads'", "from 0 (automatic) to 64", "line 2"}},
+        {"[engine]\nthreads = 65", {"'engine.threads'", "to 64", "found 65"}},
+        {"[engine]\nthreads = 2.0", {"'engine.threads'", "must be an integer", "found a number"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.toml);

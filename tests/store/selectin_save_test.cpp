@@ -33,7 +33,7 @@ struct FakeStore : Component, GunTableUser {
     static void reflect(TypeBuilder<FakeStore>&) {}
 };
 
-void register_all(TypeRegistry& r) {
+void register_save_test_types(TypeRegistry& r) {
     register_fps_types(r);
     register_store_types(r);
     r.reflect_component<FakeStore>("FakeStore");
@@ -86,7 +86,7 @@ Json holder(Json loader, int weapons = 2, Json extra_components = Json::array())
 
 // A test world with its data folder opened, loading scenes of one weapon holder.
 struct SaveWorld {
-    test::TestWorld w{register_all};
+    test::TestWorld w{register_save_test_types};
     persist::Storage& storage = w.host.service<persist::Storage>();
 
     SaveWorld() { storage.open(w.data_dir); }
@@ -169,7 +169,7 @@ const char* const kGunMembers[] = {"name",
 
 TEST(GunRecord, RegistryAndFileNameTheTwentySixFieldsInOrder) {
     TypeRegistry r;
-    register_all(r);
+    register_save_test_types(r);
     std::vector<std::string> expected(std::begin(kGunMembers), std::end(kGunMembers));
     ASSERT_EQ(expected.size(), 26u);
 

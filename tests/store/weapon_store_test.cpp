@@ -33,7 +33,7 @@ namespace {
 
 using KorvCustomization::WeaponBaughtedSystem;
 
-void register_all(TypeRegistry& r) {
+void register_store_test_types(TypeRegistry& r) {
     register_ui_types(r);
     register_ads_types(r);
     register_store_types(r);
@@ -120,7 +120,7 @@ Json store_scene(Json guns, int money, bool with_ads = false) {
 }
 
 struct StoreWorld {
-    test::TestWorld w{register_all};
+    test::TestWorld w{register_store_test_types};
     test::CodeScenes scenes;
     persist::Storage& storage = w.host.service<persist::Storage>();
 

@@ -13,14 +13,14 @@
 namespace gw {
 namespace {
 
-void register_all(TypeRegistry& r) {
+void register_scale_test_types(TypeRegistry& r) {
     register_tween_types(r);
     register_story_types(r);
 }
 
 // One object "Pop" (scale 1) carrying the effect with `fields`, and an object "Other".
 struct PopWorld {
-    test::TestWorld w{register_all};
+    test::TestWorld w{register_scale_test_types};
 
     CoustomScaleEffect& load(Json fields) {
         fields["type"] = "CoustomScaleEffect";

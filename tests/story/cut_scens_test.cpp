@@ -20,7 +20,7 @@
 namespace gw {
 namespace {
 
-void register_all(TypeRegistry& r) {
+void register_cut_scene_test_types(TypeRegistry& r) {
     register_ui_types(r);
     register_anim_types(r);
     register_story_types(r);
@@ -60,7 +60,7 @@ const char* kCutScene = R"([
 
 class CutWorld : public SceneSource {
   public:
-    test::TestWorld w{register_all};
+    test::TestWorld w{register_cut_scene_test_types};
     test::CodeScenes code;
     Json cutscene = Json::parse(kCutScene);
 

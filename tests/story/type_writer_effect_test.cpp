@@ -14,7 +14,7 @@
 namespace gw {
 namespace {
 
-void register_all(TypeRegistry& r) {
+void register_type_writer_test_types(TypeRegistry& r) {
     register_ui_types(r);
     register_story_types(r);
 }
@@ -22,7 +22,7 @@ void register_all(TypeRegistry& r) {
 // A dialog box "/Box" (line, name, hidden next button) on a host stepping 0.01 s, so that one
 // character (0.06 s) is exactly six frames.
 struct BoxWorld {
-    test::TestWorld w{register_all, Host::Config{.fixed_step = 0.01}};
+    test::TestWorld w{register_type_writer_test_types, Host::Config{.fixed_step = 0.01}};
     std::vector<std::pair<std::string, uint64_t>> lines;  // text of each onLine, frame it came
     std::vector<uint64_t> ends;                           // frames onEnd came
 

@@ -13,6 +13,12 @@ namespace gw {
 class Animator;
 class Timeline;
 
+// True when normalised time `t` lies in (lo, hi], or [lo, hi] with include_lo: the window one
+// step sweeps, shared by animators and timelines so an event on a step's edge fires once.
+inline bool time_passed(double t, double lo, double hi, bool include_lo) {
+    return (t > lo || (include_lo && t >= lo)) && t <= hi;
+}
+
 class AnimationService : public Service {
   public:
     explicit AnimationService(Host& host) : host_(host) {}

@@ -10,15 +10,6 @@
 
 namespace gw {
 
-namespace {
-
-// True when normalised time `t` lies in (lo, hi], or [lo, hi] with include_lo.
-bool passed(double t, double lo, double hi, bool include_lo) {
-    return (t > lo || (include_lo && t >= lo)) && t <= hi;
-}
-
-}  // namespace
-
 Json Codec<AnimatorParameterView>::write(const AnimatorParameterView& v, const WriteContext&) {
     Json out = Json::object();
     const Animator* a = v.owner;
@@ -271,14 +262,14 @@ bool Animator::fire_events(double lo, double hi, bool include_lo) {
     if (s.events.empty()) return true;
     if (!s.loop) {
         for (std::size_t i = 0; i < s.events.size(); ++i)
-            if (passed(s.events[i].time, lo, hi, include_lo) && !fire(static_cast<int>(i)))
+            if (time_passed(s.events[i].time, lo, hi, include_lo) && !fire(static_cast<int>(i)))
                 return false;
         return true;
     }
     // Every pass of the loop that this step touched, so a long frame skips nothing.
     for (double k = std::floor(lo), last = std::floor(hi); k <= last; ++k)
         for (std::size_t i = 0; i < s.events.size(); ++i)
-            if (passed(k + s.events[i].time, lo, hi, include_lo) && !fire(static_cast<int>(i)))
+            if (time_passed(k + s.events[i].time, lo, hi, include_lo) && !fire(static_cast<int>(i)))
                 return false;
     return true;
 }
@@ -323,10 +314,10 @@ bool Animator::exit_time_met(const AnimatorTransition& t, double lo, double hi,
     double e = t.exit_time;
     if (s.loop && e < 1) {
         for (double k = std::floor(lo), last = std::floor(hi); k <= last; ++k)
-            if (passed(k + e, lo, hi, include_lo)) return true;
+            if (time_passed(k + e, lo, hi, include_lo)) return true;
         return false;
     }
-    if (s.loop) return passed(e, lo, hi, include_lo);
+    if (s.loop) return time_passed(e, lo, hi, include_lo);
     return hi >= e;
 }
 

@@ -93,9 +93,6 @@ void Timeline::set_time(double t) {
 }
 
 namespace {
-bool passed(double t, double lo, double hi, bool include_lo) {
-    return (t > lo || (include_lo && t >= lo)) && t <= hi;
-}
 // A looping timeline crosses its end at most this often in one step; beyond that the frame is
 // so long that replaying every pass would only stall the game.
 constexpr int kMaxPasses = 1000;
@@ -105,7 +102,7 @@ bool Timeline::fire(double lo, double hi, bool include_lo) {
     const uint32_t serial = serial_;
     for (const TimelineEvent& e : timeline.events) {
         if (e.time > hi) break;
-        if (!passed(e.time, lo, hi, include_lo)) continue;
+        if (!time_passed(e.time, lo, hi, include_lo)) continue;
         invoke_all(e.calls, host(), "timeline event");
         if (serial != serial_ || !is_active_and_enabled()) return false;
         if (state_ == PlayState::Paused) {

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/host/jobs.hpp"
+#include "platform/nav/crowd.hpp"
 #include "platform/nav/nav_cache.hpp"
 #include "platform/nav/nav_mesh_geometry.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"
@@ -99,19 +101,34 @@ void NavMeshService::configure(const NavCrowdDef& def) {
             try_join(*a);
 }
 
-void NavMeshService::configure_avoidance(dtCrowd& crowd) const {
-    // The four presets of Detour's crowd demo: more adaptive divisions, rings and depth sample
-    // more candidate velocities per agent.
+namespace {
+
+// The four presets of Detour's crowd demo, over a crowd's default parameters: more adaptive
+// divisions, rings and depth sample more candidate velocities per agent.
+dtObstacleAvoidanceParams avoidance_preset(const dtObstacleAvoidanceParams& base, int level) {
     static const unsigned char presets[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    dtObstacleAvoidanceParams p;
+    std::memcpy(&p, &base, sizeof p);
+    p.velBias = 0.5f;
+    p.adaptiveDivs = presets[level][0];
+    p.adaptiveRings = presets[level][1];
+    p.adaptiveDepth = presets[level][2];
+    return p;
+}
+
+}  // namespace
+
+void NavMeshService::configure_avoidance(dtCrowd& crowd) const {
     for (int i = 0; i < 4; ++i) {
-        dtObstacleAvoidanceParams p;
-        std::memcpy(&p, crowd.getObstacleAvoidanceParams(0), sizeof p);
-        p.velBias = 0.5f;
-        p.adaptiveDivs = presets[i][0];
-        p.adaptiveRings = presets[i][1];
-        p.adaptiveDepth = presets[i][2];
+        const dtObstacleAvoidanceParams p =
+            avoidance_preset(*crowd.getObstacleAvoidanceParams(0), i);
         crowd.setObstacleAvoidanceParams(i, &p);
     }
+}
+
+void NavMeshService::configure_avoidance(Crowd& crowd) const {
+    for (int i = 0; i < 4; ++i)
+        crowd.set_avoidance_params(i, avoidance_preset(crowd.avoidance_params(0), i));
 }
 
 void NavMeshService::crowd_params(const NavMeshAgent& a, dtCrowdAgentParams& out) const {
@@ -276,10 +293,9 @@ void NavMeshService::drop_mesh() {
         clear_path_state(*a);
     }
     joined_ = 0;
-    if (crowd_) dtFreeCrowd(crowd_);
+    crowd_.reset();
     if (query_) dtFreeNavMeshQuery(query_);
     if (mesh_) dtFreeNavMesh(mesh_);
-    crowd_ = nullptr;
     query_ = nullptr;
     mesh_ = nullptr;
     crowd_capacity_ = 0;
@@ -290,11 +306,9 @@ bool NavMeshService::make_crowd(int capacity, float max_radius) {
     for (NavMeshAgent* a : agents_)
         a->crowd_index_ = -1;
     joined_ = 0;
-    if (crowd_) dtFreeCrowd(crowd_);
-    crowd_ = dtAllocCrowd();
-    if (!crowd_ || !crowd_->init(capacity, max_radius, mesh_)) {
-        dtFreeCrowd(crowd_);
-        crowd_ = nullptr;
+    crowd_ = std::make_unique<Crowd>();
+    if (!crowd_->init(capacity, max_radius, mesh_)) {
+        crowd_.reset();
         crowd_capacity_ = 0;
         host_.log().error("navmesh: no memory for a crowd of " + std::to_string(capacity) +
                           " agents");
@@ -327,11 +341,11 @@ bool NavMeshService::try_join(NavMeshAgent& a) {
     }
     dtCrowdAgentParams params;
     crowd_params(a, params);
-    const int idx = crowd_->addAgent(nearest, &params);
+    const int idx = crowd_->add_agent(nearest, params);
     if (idx < 0) return false;
     a.crowd_index_ = idx;
     ++joined_;
-    if (a.update_position_) a.object().set_position(vec(crowd_->getAgent(idx)->npos));
+    if (a.update_position_) a.object().set_position(vec(crowd_->agent(idx)->npos));
     a.written_position_ = a.object().position();
     if (a.has_destination_) request(a, a.destination_, false);
     return true;
@@ -339,7 +353,7 @@ bool NavMeshService::try_join(NavMeshAgent& a) {
 
 void NavMeshService::leave_crowd(NavMeshAgent& a) {
     if (a.crowd_index_ < 0) return;
-    if (crowd_) crowd_->removeAgent(a.crowd_index_);
+    if (crowd_) crowd_->remove_agent(a.crowd_index_);
     a.crowd_index_ = -1;
     --joined_;
 }
@@ -416,7 +430,7 @@ NavRequest NavMeshService::request(NavMeshAgent& a, const Vec3& target, bool all
     a.destination_ = vec(snapped);
     a.has_destination_ = true;
     a.braking_released_ = false;
-    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowd_index_);
+    dtCrowdAgent* ag = crowd_->editable_agent(a.crowd_index_);
     if (allow_adjust && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial &&
         dtVdist(ag->corridor.getTarget(), snapped) <= def_.adjust_distance &&
         distance(a.searched_target_, a.destination_) <= def_.replan_distance) {
@@ -430,7 +444,7 @@ NavRequest NavMeshService::request(NavMeshAgent& a, const Vec3& target, bool all
             return NavRequest::Adjusted;
         }
     }
-    crowd_->requestMoveTarget(a.crowd_index_, ref, snapped);
+    crowd_->request_move_target(a.crowd_index_, ref, snapped);
     a.searched_target_ = a.destination_;
     a.path_pending_ = true;
     ++searches_;
@@ -438,7 +452,7 @@ NavRequest NavMeshService::request(NavMeshAgent& a, const Vec3& target, bool all
 }
 
 void NavMeshService::reset_path(NavMeshAgent& a) {
-    if (a.crowd_index_ >= 0) crowd_->resetMoveTarget(a.crowd_index_);
+    if (a.crowd_index_ >= 0) crowd_->reset_move_target(a.crowd_index_);
     a.has_destination_ = false;
     a.path_pending_ = false;
     a.has_path_ = false;
@@ -476,7 +490,7 @@ void NavMeshService::params_changed(NavMeshAgent& a) {
     }
     dtCrowdAgentParams p;
     crowd_params(a, p);
-    crowd_->updateAgentParameters(a.crowd_index_, &p);
+    crowd_->update_agent_parameters(a.crowd_index_, p);
 }
 
 std::size_t NavMeshService::agents_on_mesh() const {
@@ -505,10 +519,17 @@ void NavMeshService::step(FramePhase phase) {
         if (!a.auto_braking_ && dt > 0) release_braking(a, dt);
     }
 
-    if (dt > 0) crowd_->update(dt, nullptr);
+    Jobs& jobs = host_.service<Jobs>();
+    if (dt > 0) crowd_->update(dt, &jobs);
 
+    // What the agents report comes from their own crowd records, on any worker; their objects
+    // are written on this thread (an object's setters note it in the host's list of moves).
+    jobs.parallel_for(agents_.size(), 64, [&](std::size_t begin, std::size_t end, int) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (agents_[i]->crowd_index_ >= 0) read_back(*agents_[i]);
+    });
     for (std::size_t i = 0; i < agents_.size(); ++i)
-        if (agents_[i]->crowd_index_ >= 0) read_back(*agents_[i], dt);
+        if (agents_[i]->crowd_index_ >= 0) place(*agents_[i], dt);
     watchdog_.check(host_, *this, agents_);
 }
 
@@ -516,7 +537,7 @@ void NavMeshService::step(FramePhase phase) {
 // scaled by distance / slow-down radius). Without auto-braking the agent asks for a higher top
 // speed there, so the product stays at its speed, until it reached the end once.
 void NavMeshService::release_braking(NavMeshAgent& a, float dt) {
-    dtCrowdAgent* ag = crowd_->getEditableAgent(a.crowd_index_);
+    dtCrowdAgent* ag = crowd_->editable_agent(a.crowd_index_);
     const float base = a.stopped_ ? 0.f : a.speed();
     float top = base;
     const int n = ag->ncorners;
@@ -538,13 +559,11 @@ void NavMeshService::release_braking(NavMeshAgent& a, float dt) {
     ag->params.maxSpeed = top;
 }
 
-void NavMeshService::read_back(NavMeshAgent& a, float dt) {
-    const dtCrowdAgent* ag = crowd_->getAgent(a.crowd_index_);
+void NavMeshService::place(NavMeshAgent& a, float dt) {
+    const dtCrowdAgent* ag = crowd_->agent(a.crowd_index_);
     Object& o = a.object();
-    const Vec3 pos = vec(ag->npos);
-    a.velocity_ = vec(ag->vel);
     if (a.update_position_) {
-        o.set_position(pos);
+        o.set_position(vec(ag->npos));
         a.written_position_ = o.position();
     }
     if (a.update_rotation_ && dt > 0) {
@@ -553,6 +572,12 @@ void NavMeshService::read_back(NavMeshAgent& a, float dt) {
             o.set_rotation(
                 rotate_towards(o.rotation(), look_rotation(flat), a.angular_speed() * dt));
     }
+}
+
+void NavMeshService::read_back(NavMeshAgent& a) {
+    const dtCrowdAgent* ag = crowd_->agent(a.crowd_index_);
+    const Vec3 pos = vec(ag->npos);
+    a.velocity_ = vec(ag->vel);
 
     switch (ag->targetState) {
         case DT_CROWDAGENT_TARGET_VALID:

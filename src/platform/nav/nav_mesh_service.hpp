@@ -1,7 +1,8 @@
 // Navigation: the scene's navigation mesh (Recast, built from the scene's NavMeshGeometry with
 // its NavMeshSurface's settings, cached on disk by content), the crowd that moves every
-// NavMeshAgent over it (DetourCrowd, in FramePhase::Navigation), and the point queries the
-// player's walker uses (Detour). One per host: host.service<NavMeshService>().
+// NavMeshAgent over it (Crowd: Detour's crowd step in phases, in FramePhase::Navigation), and
+// the point queries the player's walker uses (Detour). One per host:
+// host.service<NavMeshService>().
 //
 // The mesh is built when it is first needed after a scene loaded: at the end of the load, or
 // earlier when an agent enables or a query runs while the scene is being built (the whole
@@ -27,9 +28,12 @@
 class dtNavMesh;
 class dtNavMeshQuery;
 class dtCrowd;
+struct dtObstacleAvoidanceParams;
 struct dtCrowdAgentParams;
 
 namespace gw {
+
+class Crowd;
 
 enum class NavStatus {
     Ok,
@@ -127,11 +131,12 @@ class NavMeshService : public Service {
     // The Detour objects, for tools and benchmarks that drive Detour directly. Null without a
     // mesh; valid until the next rebuild or scene unload.
     dtNavMesh* detour_mesh() const { return mesh_; }
-    dtCrowd* detour_crowd() const { return crowd_; }
+    Crowd* crowd() const { return crowd_.get(); }
     // The crowd parameters an agent with these settings gets.
     void crowd_params(const NavMeshAgent& a, dtCrowdAgentParams& out) const;
-    // Applies the crowd def's avoidance presets to another crowd (benchmarks).
+    // Applies the crowd def's avoidance presets to another crowd (benchmarks, tests).
     void configure_avoidance(dtCrowd& crowd) const;
+    void configure_avoidance(Crowd& crowd) const;
 
     // The stuck-agent watchdog, run after every Navigation step.
     NavWatchdog& watchdog() { return watchdog_; }
@@ -160,7 +165,10 @@ class NavMeshService : public Service {
     bool relocate(NavMeshAgent& a, const Vec3& position, bool keep_destination);
     NavRequest request(NavMeshAgent& a, const Vec3& target, bool allow_adjust);
     void release_braking(NavMeshAgent& a, float dt);
-    void read_back(NavMeshAgent& a, float dt);
+    // The agent's velocity, path state and distance left, from its crowd record alone (safe on
+    // any worker); then its object's position and facing, on the main thread.
+    void read_back(NavMeshAgent& a);
+    void place(NavMeshAgent& a, float dt);
 
     struct Scratch;
 
@@ -175,7 +183,7 @@ class NavMeshService : public Service {
 
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
-    dtCrowd* crowd_ = nullptr;
+    std::unique_ptr<Crowd> crowd_;
     int crowd_capacity_ = 0;
     float crowd_max_radius_ = 0;
 

@@ -27,6 +27,12 @@ product_name = "Gravewick"
 version = "0.1.0"
 store_address = "https://play.google.com"
 
+[engine]
+# Threads that share the frame's per-agent work (the navigation crowd): 0 picks one fewer than
+# the machine's cores, at most 8; 1 keeps everything on the main thread. The game plays the same
+# with any number.
+threads = 0
+
 [ui]
 # Empty: taken from the environment (LC_ALL, then LC_NUMERIC, then LANG).
 locale = ""
@@ -152,6 +158,16 @@ constexpr PositiveNumber kPositiveNumbers[] = {
     {"nav.search_metres", "a distance above 0"},
 };
 
+// Integer settings with a range, with what they are.
+struct IntegerRange {
+    std::string_view key;
+    int64_t min, max;
+    std::string_view what;
+};
+constexpr IntegerRange kIntegerRanges[] = {
+    {"engine.threads", 0, 64, "a whole number from 0 (automatic) to 64"},
+};
+
 // Indexed like Value's alternatives.
 constexpr const char* kKindNames[] = {"a string", "a number", "an integer", "a boolean"};
 
@@ -187,6 +203,12 @@ class Merger {
                 if (p.key == key && !(std::isfinite(*d) && *d > 0))
                     throw SettingsError(std::string(origin_) + ": setting '" + key + "' must be " +
                                         std::string(p.what) + ", found " + std::to_string(*d) +
+                                        std::string(where));
+        if (const int64_t* i = std::get_if<int64_t>(&value))
+            for (const IntegerRange& r : kIntegerRanges)
+                if (r.key == key && (*i < r.min || *i > r.max))
+                    throw SettingsError(std::string(origin_) + ": setting '" + key + "' must be " +
+                                        std::string(r.what) + ", found " + std::to_string(*i) +
                                         std::string(where));
         if (it->second.index() == value.index()) {
             it->second = std::move(value);

@@ -1,0 +1,49 @@
+#include "platform/host/jobs.hpp"
+
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+#include <oneapi/tbb/task_arena.h>
+
+#include <algorithm>
+#include <cassert>
+#include <thread>
+
+namespace gw {
+
+struct Jobs::Team {
+    explicit Team(int threads) : arena(threads) {}
+    tbb::task_arena arena;
+};
+
+int Jobs::automatic_threads() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, kMaxAutoThreads);
+}
+
+Jobs::Jobs() = default;
+Jobs::~Jobs() = default;
+
+void Jobs::set_threads(int threads) {
+    assert(threads >= 1 && threads <= kMaxThreads);
+    if (threads == threads_) return;
+    team_.reset();
+    threads_ = threads;
+}
+
+void Jobs::run(Task task, std::size_t count, std::size_t grain) {
+    if (!team_) team_ = std::make_unique<Team>(threads_);
+    team_->arena.execute([&] {
+        // The simple partitioner cuts the range the same way every time: chunks of at most
+        // `grain` items, whatever the threads are doing.
+        tbb::parallel_for(
+            tbb::blocked_range<std::size_t>(0, count, grain),
+            [&](const tbb::blocked_range<std::size_t>& r) {
+                assert(tbb::this_task_arena::current_thread_index() < threads_);
+                task.fn(task.ctx, r.begin(), r.end(), tbb::this_task_arena::current_thread_index());
+            },
+            tbb::simple_partitioner());
+    });
+}
+
+}  // namespace gw
