@@ -4,8 +4,10 @@
 
 #include "arena_workload.hpp"
 #include "platform/host/host.hpp"
+#include "platform/nav/nav_mesh_agent.hpp"
 #include "platform/nav/nav_mesh_geometry.hpp"
 #include "platform/nav/nav_mesh_surface.hpp"
+#include "raw_crowd.hpp"
 
 namespace gw {
 
@@ -23,6 +25,18 @@ inline void add_arena_navmesh(Host& host, const ArenaInputs& in) {
         g.set_box({}, b.half_extents * 2.f);
         g.set_walkable(false);
     }
+}
+
+// A raw crowd on the arena's mesh with room for `zombies` agents, each given the parameters the
+// game's service gives the workload's zombie.
+inline void start_arena_crowd(RawCrowd& crowd, const ArenaInputs& in, int zombies) {
+    add_arena_navmesh(crowd.host, in);
+    crowd.start(zombies, [&](NavMeshAgent& settings) {
+        settings.set_speed(in.speed);
+        settings.set_acceleration(in.acceleration);
+        settings.set_radius(in.radius);
+        settings.set_height(in.height);
+    });
 }
 
 }  // namespace gw

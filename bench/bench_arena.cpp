@@ -170,13 +170,7 @@ struct RawArena {
         // The workload's avoidance quality, as the game's side runs it.
         nav.nav.configure(
             {.avoidance_quality = in.avoidance_quality, .separation_weight = in.separation_weight});
-        add_arena_navmesh(nav.host, in);
-        nav.start(n, [&](NavMeshAgent& settings) {
-            settings.set_speed(in.speed);
-            settings.set_acceleration(in.acceleration);
-            settings.set_radius(in.radius);
-            settings.set_height(in.height);
-        });
+        start_arena_crowd(nav, in, n);
 
         broadphase.m_deferedcollide = true;  // pairs are never asked of the broadphase
         const Vec3 fsize{in.floor_max.x - in.floor_min.x, 0.1f, in.floor_max.z - in.floor_min.z};

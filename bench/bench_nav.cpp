@@ -111,14 +111,8 @@ struct RawArena {
 
     explicit RawArena(int n) {
         const ArenaInputs& a = arena();
-        add_arena_navmesh(nav.host, a);
         // The parameters our layer gives an agent of these settings (same work, same values).
-        nav.start(n, [&](NavMeshAgent& settings) {
-            settings.set_speed(a.speed);
-            settings.set_acceleration(a.acceleration);
-            settings.set_radius(a.radius);
-            settings.set_height(a.height);
-        });
+        start_arena_crowd(nav, a, n);
         const dtCrowdAgentParams& params = nav.params;
         const float ext[3] = {1.f, 2.f, 1.f};
         for (int i = 0; i < n; ++i) {
