@@ -235,6 +235,10 @@ ArenaGame::ArenaGame(const ArenaInputs& in, int zombies, const fs::path& assets_
     launch.seed = seed;
     launch.fps = 1.0 / in.dt;
     launch.settings_overrides = {{"engine", {{"threads", threads}}}};
+    // A bench runs as long as a soak: its log keeps what a long run keeps (the golden record
+    // reads the new lines every frame, far fewer than that), and a bounded log allocates
+    // nothing when a line is written.
+    launch.keep_records = kLongRunRecords;
     app_ = std::make_unique<GameApp>(launch);
     Host& h = app_->host();
     install_damage_hooks(h);

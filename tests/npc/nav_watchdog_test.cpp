@@ -30,6 +30,12 @@ TEST(NavWatchdog, AnAgentKnockedOffTheMeshComesBackAndArrives) {
     n.run(5);
     EXPECT_EQ(n.log_count("planning again"), 2) << "first a new plan, then the way back";
     EXPECT_EQ(n.log_count("put back on the mesh"), 1);
+    // The line names the agent by its path and says how long it was stuck.
+    int exact = 0;
+    for (const LogLine& l : n.host().log().lines())
+        exact += l.text.starts_with("nav watchdog: '/N' stuck for ") &&
+                 l.text.ends_with(" s: put back on the mesh and planning again");
+    EXPECT_EQ(exact, 1);
     EXPECT_TRUE(ai.agent->is_on_nav_mesh());
     n.run(10);
     EXPECT_LT(distance(npc.position(), Vec3{15, 0, 10}), 2.6f) << "arrived";

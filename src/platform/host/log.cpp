@@ -11,6 +11,8 @@ namespace gw {
 
 namespace {
 
+constexpr std::size_t kLineRoom = 128;
+
 spdlog::level::level_enum to_spd(LogLevel level) {
     switch (level) {
         case LogLevel::Debug:
@@ -58,10 +60,19 @@ void Log::set_echo(bool on) {
     }
 }
 
+void Log::keep_last(std::size_t n) {
+    // Room for a typical line in every slot; a longer one grows its slot once.
+    lines_.set_keep(n, [](LogLine& l) { l.text.reserve(kLineRoom); });
+    if (n > 0) incoming_.reserve(kLineRoom);
+}
+
 void Log::write(LogLevel level, std::string_view text) {
     if (level < level_) return;
-    lines_.push({level, std::string(text)});
-    if (!logger_->sinks().empty()) logger_->log(to_spd(level), "{}", text);
+    incoming_.assign(text);
+    LogLine& line = lines_.push_slot();
+    line.level = level;
+    line.text.swap(incoming_);
+    if (!logger_->sinks().empty()) logger_->log(to_spd(level), "{}", line.text);
 }
 
 bool Log::contains(std::string_view text) const {

@@ -51,14 +51,18 @@ class Log {
     // finds what is new from lines()[new_since(seen)] on.
     std::size_t total() const { return lines_.total(); }
     std::size_t new_since(std::size_t seen) const { return lines_.index_after(seen); }
-    // Long runs keep only the newest `n` lines at least (0: all, the default).
-    void keep_last(std::size_t n) { lines_.set_keep(n); }
+    // Long runs keep only the newest `n` lines at least (0: all, the default). The bounded
+    // capture takes its whole memory at once, so writing a line allocates nothing.
+    void keep_last(std::size_t n);
     void clear() { lines_.clear(); }
     bool contains(std::string_view text) const;
 
   private:
     LogLevel level_ = LogLevel::Info;
     RecordRing<LogLine> lines_;
+    // The text being written, copied out first (it may be a view of a kept line) and then
+    // swapped into its slot: the buffers go round without being given back.
+    std::string incoming_;
     std::shared_ptr<spdlog::logger> logger_;
 };
 

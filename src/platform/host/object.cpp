@@ -91,10 +91,15 @@ int Object::sibling_index() const {
 }
 
 std::string Object::path() const {
-    std::string p = "/" + name_;
-    for (const Object* o = parent_; o; o = o->parent_)
-        p = "/" + o->name_ + p;
+    std::string p;
+    append_path(p);
     return p;
+}
+
+void Object::append_path(std::string& out) const {
+    if (parent_) parent_->append_path(out);
+    out += '/';
+    out += name_;
 }
 
 Vec3 Object::transform_point(const Vec3& local) const {

@@ -62,6 +62,8 @@ class Object : public Tracked {
     int sibling_index() const;
     // "/Root/Child" within its scene.
     std::string path() const;
+    // The same path appended to `out` (no temporaries: hot paths format into a kept buffer).
+    void append_path(std::string& out) const;
     Object* root();
 
     // --- scene node ---

@@ -11,15 +11,15 @@
 
 namespace gw {
 
-namespace {
-
-void warn(Host& host, const NavMeshAgent& a, double stuck, const char* what) {
+void NavWatchdog::warn(Host& host, const NavMeshAgent& a, double stuck, const char* what) {
+    if (!host.log().wants(LogLevel::Warning)) return;
     char buf[96];
     std::snprintf(buf, sizeof buf, "' stuck for %.1f s: ", stuck);
-    host.log().warning("nav watchdog: '" + a.object().path() + buf + what);
+    line_.assign("nav watchdog: '");
+    a.object().append_path(line_);
+    line_.append(buf).append(what);
+    host.log().warning(line_);
 }
-
-}  // namespace
 
 void NavWatchdog::check(Host& host, NavMeshService& nav, std::span<NavMeshAgent* const> agents) {
     if (!def_.enabled || host.delta_time() <= 0) return;

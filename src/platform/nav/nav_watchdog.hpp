@@ -5,6 +5,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "platform/host/math.hpp"
 
@@ -35,6 +36,8 @@ struct NavWatch {
 
 class NavWatchdog {
   public:
+    // Room for a warning from the start: writing one allocates nothing.
+    NavWatchdog() { line_.reserve(128); }
     void configure(const NavWatchdogDef& def) { def_ = def; }
     const NavWatchdogDef& def() const { return def_; }
     // One look at every agent, after the crowd moved them (step 6 of the frame).
@@ -44,9 +47,11 @@ class NavWatchdog {
 
   private:
     void check_one(Host& host, NavMeshService& nav, NavMeshAgent& a, double now);
+    void warn(Host& host, const NavMeshAgent& a, double stuck, const char* what);
     NavWatchdogDef def_;
     int replans_ = 0;
     int warps_ = 0;
+    std::string line_;  // the warning being written, its storage kept from one to the next
 };
 
 }  // namespace gw
