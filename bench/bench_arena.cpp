@@ -555,12 +555,14 @@ void run(benchmark::State& state) {
     const uint64_t searches = side->searches(), stretched = side->stretched();
     for (auto _ : state)
         side->frame();
+    // Read before the counters are set: their map allocates.
+    const long long allocated = bench_allocations() - allocs;
     const double frames = static_cast<double>(state.iterations());
     state.counters["zombies"] = n;
     state.counters["threads"] = threads;
     // Heap in use after the warm-up, less the same side's with no zombies, per zombie.
     state.counters["bytes/zombie"] = n > 0 ? (heap - empty) / n : 0;
-    state.counters["allocs/frame"] = static_cast<double>(bench_allocations() - allocs) / frames;
+    state.counters["allocs/frame"] = static_cast<double>(allocated) / frames;
     state.counters["hits"] = static_cast<double>(side->total_hits() - hits) / frames;
     state.counters["searches"] = static_cast<double>(side->searches() - searches) / frames;
     state.counters["stretched"] = static_cast<double>(side->stretched() - stretched) / frames;

@@ -21,7 +21,9 @@ inline bool time_passed(double t, double lo, double hi, bool include_lo) {
 
 class AnimationService : public Service {
   public:
-    explicit AnimationService(Host& host) : host_(host) {}
+    // The receivers' list has room for a typical object's components from the start, so that
+    // the first event of a run (a zombie's first attack) allocates nothing.
+    explicit AnimationService(Host& host) : host_(host) { receivers_.reserve(16); }
     void step(FramePhase phase) override;
 
     // Enabled animators and timelines (those stepped each frame).

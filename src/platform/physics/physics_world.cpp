@@ -1143,6 +1143,15 @@ struct PhysicsWorld::Impl {
     }
 
     void triggers() {
+        // Room for one contact per trigger, taken as triggers come rather than frame by frame
+        // while a crowd closes in on the player.
+        if (contacts.capacity() < trigger_records) {
+            contacts.reserve(trigger_records);
+            next.reserve(trigger_records);
+            found.reserve(trigger_records);
+            exits.reserve(trigger_records);
+            enters.reserve(trigger_records);
+        }
         find_contacts();
         next.clear();
         exits.clear();
@@ -1363,6 +1372,8 @@ std::size_t PhysicsWorld::raycast_all(const Vec3& origin, const Vec3& direction,
     FrameProfile::Scope profile(impl_->host.profile(), ProfilePhase::Ray);
     auto& hits = impl_->scratch;
     hits.clear();
+    // Room for a shot through a crowd on the first ray, not on the first frame that hits much.
+    if (hits.capacity() < 64) hits.reserve(64);
     EveryRay cb({layer_mask, triggers == QueryTriggers::Collide}, hits);
     impl_->world.rayTest(to_bt(origin), to_bt(origin + unit * max_distance), cb);
     if (cb.filter.triggers && impl_->trigger_records > 0)
