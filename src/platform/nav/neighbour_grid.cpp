@@ -20,7 +20,7 @@ namespace {
 
 // Past this many cells in the rectangle round the items, rows are found by binary search.
 constexpr std::size_t kMinCellBudget = std::size_t{1} << 16;
-constexpr std::size_t kCellsPerEntry = 16;
+constexpr std::size_t kCellsPerEntry = 8;
 
 std::uint32_t hash_cell(int x, int y, std::uint32_t mask) {
     return ((static_cast<std::uint32_t>(x) * 73856093u) ^
