@@ -1189,11 +1189,21 @@ struct PhysicsWorld::Impl {
 
     // --- trigger contacts ---
 
-    // Collects the pairs a trigger's bounds meet in one sensor tree.
+    // What the searches of one chunk of slots found: the pairs settled exactly, and the pairs
+    // for Bullet's pair tests, in the order the chunk met them. Kept across frames for their room.
+    struct Searched {
+        std::vector<Found> found;
+        std::vector<std::pair<btCollisionObject*, btCollisionObject*>> for_bullet;
+    };
+    std::vector<Searched> searched;
+
+    // Collects the pairs a trigger's bounds meet in one sensor tree. Reads the world only, so
+    // many run at once.
     struct SensorSearch : btDbvt::ICollide {
-        Impl& impl;
+        const Impl& impl;
         btCollisionObject* self;
-        SensorSearch(Impl& i, btCollisionObject* s) : impl(i), self(s) {}
+        Searched& out;
+        SensorSearch(const Impl& i, btCollisionObject* s, Searched& o) : impl(i), self(s), out(o) {}
         void Process(const btDbvtNode* leaf) override {
             auto* other = static_cast<btCollisionObject*>(leaf->data);
             // Two triggers find each other: the older one keeps the pair.
@@ -1209,14 +1219,53 @@ struct PhysicsWorld::Impl {
                 const btCollisionObject* a = self;
                 const btCollisionObject* b = other;
                 if (serial_of(a) > serial_of(b)) std::swap(a, b);
-                impl.found.push_back({key, collider_of(a), collider_of(b)});
+                out.found.push_back({key, collider_of(a), collider_of(b)});
                 return;
             }
-            btBroadphasePair* p = impl.sensor_pairs.addOverlappingPair(
-                self->getBroadphaseHandle(), other->getBroadphaseHandle());
-            if (p) p->m_internalTmpValue = impl.stamp;
+            out.for_bullet.emplace_back(self, other);
         }
     };
+
+    // Each trigger searches the trees of the layers it may touch, read from the packed slots,
+    // chunks of slots across the workers. A tree whose whole bounds it misses (a crowd's notice
+    // volumes far from the one player) is passed over before a search is set up. The chunks'
+    // finds are then taken in slot order, so Bullet's pair cache sees the pairs in the same
+    // order as one search after another would give them.
+    void search_triggers() {
+        Jobs& jobs = host.service<Jobs>();
+        const std::size_t n = slots.size();
+        const std::size_t grain = std::max<std::size_t>(
+            kPrepareGrain, n / (16 * static_cast<std::size_t>(jobs.threads())));
+        const std::size_t chunks = (n + grain - 1) / grain;
+        if (searched.size() < chunks) searched.resize(chunks);
+        // By chunk number, each chunk of `grain` slots with its own finds.
+        jobs.parallel_for(chunks, 1, [&](std::size_t first, std::size_t last, int) {
+            for (std::size_t c = first; c < last; ++c) {
+                Searched& out = searched[c];
+                out.found.clear();
+                out.for_bullet.clear();
+                for (std::size_t i = c * grain, end = std::min(n, i + grain); i < end; ++i) {
+                    const Slot& s = slots[i];
+                    if (!s.co || !s.trigger) continue;
+                    for (uint32_t row = matrix[s.layer]; row; row &= row - 1) {
+                        const btDbvt& tree = trees[std::countr_zero(row)];
+                        if (!tree.m_root || !Intersect(tree.m_root->volume, s.box)) continue;
+                        SensorSearch search(*this, s.co, out);
+                        tree.collideTV(tree.m_root, s.box, search);
+                    }
+                }
+            }
+        });
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const Searched& out = searched[c];
+            found.insert(found.end(), out.found.begin(), out.found.end());
+            for (const auto& [self, other] : out.for_bullet) {
+                btBroadphasePair* p = sensor_pairs.addOverlappingPair(self->getBroadphaseHandle(),
+                                                                      other->getBroadphaseHandle());
+                if (p) p->m_internalTmpValue = stamp;
+            }
+        }
+    }
 
     void find_contacts() {
         found.clear();
@@ -1224,20 +1273,10 @@ struct PhysicsWorld::Impl {
         for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i)
             dispatcher.getManifoldByIndexInternal(i)->clearManifold();
         ++stamp;
-        if (trigger_records > 0) refresh_trees(searched_trees());
-        // Each trigger searches the trees of the layers it may touch, read from the packed
-        // slots. A tree whose whole bounds it misses (a crowd's notice volumes far from the one
-        // player) is passed over before a search is set up.
-        if (trigger_records > 0)
-            for (const Slot& s : slots) {
-                if (!s.co || !s.trigger) continue;
-                for (uint32_t row = matrix[s.layer]; row; row &= row - 1) {
-                    btDbvt& tree = trees[std::countr_zero(row)];
-                    if (!tree.m_root || !Intersect(tree.m_root->volume, s.box)) continue;
-                    SensorSearch search(*this, s.co);
-                    tree.collideTV(tree.m_root, s.box, search);
-                }
-            }
+        if (trigger_records > 0) {
+            refresh_trees(searched_trees());
+            search_triggers();
+        }
         btBroadphasePairArray& pairs = sensor_pairs.getOverlappingPairArray();
         for (int i = pairs.size() - 1; i >= 0; --i)
             if (pairs[i].m_internalTmpValue != stamp)
