@@ -371,7 +371,6 @@ TEST_F(PhysicsTest, InstantiatedCopiesCollideOnTheirOwn) {
     EXPECT_EQ(frame(), Lines{"Zone exit Zombie"});
 }
 
-
 // The trigger searches run in chunks across the job system's workers: the contacts, and the
 // order their events come in, must be those of one thread. Round triggers are settled in the
 // search itself, boxes through Bullet's pair tests; both kinds are here, on many walkers.
@@ -404,7 +403,8 @@ TEST(TriggerThreads, ContactsAreTheSameOnOneThreadOrMany) {
         Lines all;
         for (int f = 0; f < 12; ++f) {
             for (int k = 0; k < 4; ++k)
-                host.find_path("/Mover" + std::to_string(k))->set_position({5.f + 8 * k, 0, 3.f + f});
+                host.find_path("/Mover" + std::to_string(k))
+                    ->set_position({5.f + 8 * k, 0, 3.f + f});
             for (std::size_t i = 0; i < walkers.size(); i += 5)
                 walkers[i]->set_position(walkers[i]->position() + Vec3{0.35f, 0, 0});
             for (std::string& line : scene.frame())

@@ -581,8 +581,8 @@ void NavMeshService::read_back(NavMeshAgent& a, float dt, Placement& out) {
     if (a.update_rotation_ && dt > 0) {
         const Vec3 flat{a.velocity_.x, 0.f, a.velocity_.z};
         if (dot(flat, flat) > 0.01f) {
-            out.rotation = rotate_towards(a.object().rotation(), look_rotation(flat),
-                                          a.angular_speed() * dt);
+            out.rotation =
+                rotate_towards(a.object().rotation(), look_rotation(flat), a.angular_speed() * dt);
             out.turn = true;
         }
     }
