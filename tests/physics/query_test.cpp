@@ -1,4 +1,5 @@
 #include "physics_fixture.hpp"
+#include "platform/host/jobs.hpp"
 
 namespace gw::test {
 namespace {
@@ -310,6 +311,65 @@ TEST_F(PhysicsTest, CollidersFollowEveryAncestorThroughChangesOfParent) {
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, ~(1u << 13)))
         << "its object's new layer";
     EXPECT_TRUE(physics().raycast({0, 0, 0}, {0, 0, 1}, hit, 100, 1u << 13));
+}
+
+// The sync places colliders across the job system's workers; what they end up at must not
+// depend on the thread count: a crowd of walkers (enough to be split among workers) and a chain
+// of nested objects deeper than a worker places by itself.
+TEST(PhysicsThreads, CollidersArePlacedAlikeOnOneThreadOrMany) {
+    constexpr int kWalkers = 700, kDepth = 40;
+    auto run = [&](int threads) {
+        PhysicsScene scene;
+        Host& host = scene.w.host;
+        host.service<Jobs>().set_threads(threads);
+        std::vector<Object*> walkers;
+        for (int i = 0; i < kWalkers; ++i) {
+            Object& root = host.create_object("Walker");
+            root.set_position(
+                {static_cast<float>(i % 50) * 3.f, 0, static_cast<float>(i / 50) * 3.f});
+            Object& body = host.create_object("Body");
+            body.set_parent(&root, false);
+            body.set_local_position({0, 1, 0});
+            body.add_component<SphereCollider>().radius = 0.5f;
+            walkers.push_back(&root);
+        }
+        Object& chain = host.create_object("Chain");
+        chain.set_position({0, 0, -100});
+        Object* link = &chain;
+        for (int d = 0; d < kDepth; ++d) {
+            Object& next = host.create_object("Link");
+            next.set_parent(link, false);
+            next.set_local_position({0, 0, -1});
+            next.set_local_euler({0, 2, 0});
+            link = &next;
+        }
+        link->add_component<SphereCollider>().radius = 0.25f;
+        std::vector<float> seen;
+        // Straight down onto each collider from where its object stands: found, and how far.
+        auto look = [&] {
+            auto probe = [&](const Vec3& p) {
+                RaycastHit hit;
+                seen.push_back(
+                    scene.physics().raycast({p.x, 10, p.z}, {0, -1, 0}, hit) ? hit.distance : -1.f);
+            };
+            for (int i = 0; i < kWalkers; i += 37)
+                probe(walkers[static_cast<std::size_t>(i)]->position());
+            probe(link->position());
+        };
+        for (int frame = 0; frame < 4; ++frame) {
+            for (std::size_t i = 0; i < walkers.size(); ++i)
+                walkers[i]->set_position(walkers[i]->position() + Vec3{0.3f, 0, 0.1f * frame});
+            chain.set_position(chain.position() + Vec3{0, 0, 0.5f});
+            chain.set_euler({0, 10.f * frame, 0});
+            host.frame();
+            look();
+        }
+        return seen;
+    };
+    const std::vector<float> one = run(1);
+    for (float d : one)
+        EXPECT_GT(d, 0.f) << "every collider was found where its object stands";
+    EXPECT_EQ(one, run(4));
 }
 
 TEST_F(PhysicsTest, ShapesFollowScaleRotationAndCentre) {

@@ -1,4 +1,5 @@
 #include "physics_fixture.hpp"
+#include "platform/host/jobs.hpp"
 #include "platform/physics/physics_body.hpp"
 
 namespace gw::test {
@@ -368,6 +369,52 @@ TEST_F(PhysicsTest, InstantiatedCopiesCollideOnTheirOwn) {
     w.host.destroy(copy);
     w.host.frame();
     EXPECT_EQ(frame(), Lines{"Zone exit Zombie"});
+}
+
+// The trigger searches run in chunks across the job system's workers: the contacts, and the
+// order their events come in, must be those of one thread. Round triggers are settled in the
+// search itself, boxes through Bullet's pair tests; both kinds are here, on many walkers.
+TEST(TriggerThreads, ContactsAreTheSameOnOneThreadOrMany) {
+    auto run = [](int threads) {
+        PhysicsScene scene;
+        Host& host = scene.w.host;
+        host.service<Jobs>().set_threads(threads);
+        constexpr int kWalkers = 700;
+        std::vector<Object*> walkers;
+        for (int i = 0; i < kWalkers; ++i) {
+            Object& o = host.create_object("W" + std::to_string(i));
+            o.set_position({static_cast<float>(i % 40), 0, static_cast<float>(i / 40)});
+            auto& notice = o.add_component<SphereCollider>();
+            notice.isTrigger = true;
+            notice.radius = 0.3f;
+            if (i % 3 == 0) {
+                auto& box = o.add_component<BoxCollider>();
+                box.isTrigger = true;
+            }
+            o.add_component<Recorder>();
+            walkers.push_back(&o);
+        }
+        for (int k = 0; k < 4; ++k) {
+            Object& mover = host.create_object("Mover" + std::to_string(k));
+            mover.add_component<CapsuleCollider>();
+            mover.add_component<Recorder>();
+            mover.set_position({5.f + 8 * k, 0, 3});
+        }
+        Lines all;
+        for (int f = 0; f < 12; ++f) {
+            for (int k = 0; k < 4; ++k)
+                host.find_path("/Mover" + std::to_string(k))
+                    ->set_position({5.f + 8 * k, 0, 3.f + f});
+            for (std::size_t i = 0; i < walkers.size(); i += 5)
+                walkers[i]->set_position(walkers[i]->position() + Vec3{0.35f, 0, 0});
+            for (std::string& line : scene.frame())
+                all.push_back(std::to_string(f) + " " + line);
+        }
+        return all;
+    };
+    const Lines one = run(1);
+    EXPECT_GT(one.size(), 100u) << "the movers meet many walkers";
+    EXPECT_EQ(one, run(4));
 }
 
 }  // namespace

@@ -155,6 +155,7 @@ float tween(float t, float t0, float t1) {
 struct Crowd::Worker {
     dtNavMeshQuery* query = nullptr;
     dtObstacleAvoidanceQuery* avoid = nullptr;
+    NeighbourGrid::Scratch grid;
     ~Worker() {
         dtFreeObstacleAvoidanceQuery(avoid);
         dtFreeNavMeshQuery(query);
@@ -178,8 +179,6 @@ void Crowd::purge() {
     push_a_.clear();
     push_b_.clear();
     path_result_.clear();
-    dtFreeProximityGrid(grid_);
-    grid_ = nullptr;
     dtFreeNavMeshQuery(query_);
     query_ = nullptr;
     max_agents_ = 0;
@@ -195,8 +194,7 @@ bool Crowd::init(int max_agents, float max_agent_radius, dtNavMesh* nav) {
     dtVset(placement_extents_, max_agent_radius * 2.0f, max_agent_radius * 1.5f,
            max_agent_radius * 2.0f);
 
-    grid_ = dtAllocProximityGrid();
-    if (!grid_ || !grid_->init(max_agents * 4, max_agent_radius * 3)) return false;
+    if (!grid_.init(max_agents * 4, max_agent_radius * 3, max_agents)) return false;
 
     for (dtObstacleAvoidanceParams& p : avoidance_) {
         std::memset(&p, 0, sizeof p);
@@ -244,6 +242,7 @@ bool Crowd::ensure_workers(int count) {
         if (!w->query || dtStatusFailed(w->query->init(nav_, kCommonNodes)) || !w->avoid ||
             !w->avoid->init(6, 8))
             return false;
+        grid_.prepare(w->grid);
         workers_.push_back(std::move(w));
     }
     return true;
@@ -376,12 +375,13 @@ void Crowd::update(float dt, Jobs* jobs) {
     update_move_requests();
     optimize_topology(dt);
 
-    grid_->clear();
+    grid_.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const float* p = active_[i]->npos;
         const float r = active_[i]->params.radius;
-        grid_->addItem(static_cast<unsigned short>(i), p[0] - r, p[2] - r, p[0] + r, p[2] + r);
+        grid_.add_item(static_cast<unsigned short>(i), p[0] - r, p[2] - r, p[0] + r, p[2] + r);
     }
+    grid_.finish();
 
     // Boundary, neighbours, corners, off-mesh start, steering: reads others' positions and
     // sizes. Each agent also notes where it stands and how fast it goes, for the next phase.
@@ -659,8 +659,8 @@ void Crowd::near_and_steer(dtCrowdAgent& ag, Worker& w) {
         const float range = ag.params.collisionQueryRange;
         unsigned short ids[kMaxNeighbourIds];
         const int nids =
-            grid_->queryItems(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range,
-                              ag.npos[2] + range, ids, kMaxNeighbourIds);
+            grid_.query_items(ag.npos[0] - range, ag.npos[2] - range, ag.npos[0] + range,
+                              ag.npos[2] + range, ids, kMaxNeighbourIds, w.grid);
         int count = 0;
         for (int i = 0; i < nids; ++i) {
             const dtCrowdAgent* other = active_[ids[i]];

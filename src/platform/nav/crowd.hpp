@@ -13,6 +13,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/nav/neighbour_grid.hpp"
+
 namespace gw {
 
 class Jobs;
@@ -81,7 +83,7 @@ class Crowd {
     dtPathQueue path_queue_;
     dtObstacleAvoidanceParams avoidance_[DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS] = {};
     dtQueryFilter filters_[DT_CROWD_MAX_QUERY_FILTER_TYPE];
-    dtProximityGrid* grid_ = nullptr;
+    NeighbourGrid grid_;               // the active agents by index in active_, filled each update
     dtNavMeshQuery* query_ = nullptr;  // the phases in agent order
     std::vector<dtPolyRef> path_result_;
     std::vector<std::unique_ptr<Worker>> workers_;

@@ -522,14 +522,16 @@ void NavMeshService::step(FramePhase phase) {
     Jobs& jobs = host_.service<Jobs>();
     if (dt > 0) crowd_->update(dt, &jobs);
 
-    // What the agents report comes from their own crowd records, on any worker; their objects
-    // are written on this thread (an object's setters note it in the host's list of moves).
+    // What the agents report and where their objects go comes from their own crowd records and
+    // objects, on any worker; the objects are written on this thread (an object's setters note
+    // it in the host's list of moves).
+    placements_.resize(agents_.size());
     jobs.parallel_for(agents_.size(), 64, [&](std::size_t begin, std::size_t end, int) {
         for (std::size_t i = begin; i < end; ++i)
-            if (agents_[i]->crowd_index_ >= 0) read_back(*agents_[i]);
+            if (agents_[i]->crowd_index_ >= 0) read_back(*agents_[i], dt, placements_[i]);
     });
     for (std::size_t i = 0; i < agents_.size(); ++i)
-        if (agents_[i]->crowd_index_ >= 0) place(*agents_[i], dt);
+        if (agents_[i]->crowd_index_ >= 0) place(*agents_[i], placements_[i]);
     watchdog_.check(host_, *this, agents_);
 }
 
@@ -559,25 +561,31 @@ void NavMeshService::release_braking(NavMeshAgent& a, float dt) {
     ag->params.maxSpeed = top;
 }
 
-void NavMeshService::place(NavMeshAgent& a, float dt) {
-    const dtCrowdAgent* ag = crowd_->agent(a.crowd_index_);
+void NavMeshService::place(NavMeshAgent& a, const Placement& p) {
     Object& o = a.object();
     if (a.update_position_) {
-        o.set_position(vec(ag->npos));
+        o.set_position(p.position);
         a.written_position_ = o.position();
     }
-    if (a.update_rotation_ && dt > 0) {
-        const Vec3 flat{a.velocity_.x, 0.f, a.velocity_.z};
-        if (dot(flat, flat) > 0.01f)
-            o.set_rotation(
-                rotate_towards(o.rotation(), look_rotation(flat), a.angular_speed() * dt));
-    }
+    if (p.turn) o.set_rotation(p.rotation);
 }
 
-void NavMeshService::read_back(NavMeshAgent& a) {
+void NavMeshService::read_back(NavMeshAgent& a, float dt, Placement& out) {
     const dtCrowdAgent* ag = crowd_->agent(a.crowd_index_);
     const Vec3 pos = vec(ag->npos);
     a.velocity_ = vec(ag->vel);
+
+    // Placing the object does not turn it, so its facing may be worked out first.
+    out.position = pos;
+    out.turn = false;
+    if (a.update_rotation_ && dt > 0) {
+        const Vec3 flat{a.velocity_.x, 0.f, a.velocity_.z};
+        if (dot(flat, flat) > 0.01f) {
+            out.rotation =
+                rotate_towards(a.object().rotation(), look_rotation(flat), a.angular_speed() * dt);
+            out.turn = true;
+        }
+    }
 
     switch (ag->targetState) {
         case DT_CROWDAGENT_TARGET_VALID:

@@ -165,10 +165,17 @@ class NavMeshService : public Service {
     bool relocate(NavMeshAgent& a, const Vec3& position, bool keep_destination);
     NavRequest request(NavMeshAgent& a, const Vec3& target, bool allow_adjust);
     void release_braking(NavMeshAgent& a, float dt);
-    // The agent's velocity, path state and distance left, from its crowd record alone (safe on
-    // any worker); then its object's position and facing, on the main thread.
-    void read_back(NavMeshAgent& a);
-    void place(NavMeshAgent& a, float dt);
+    // Where an agent's object goes this frame: its crowd position, and the facing it turns to.
+    struct Placement {
+        Vec3 position;
+        Quat rotation;
+        bool turn = false;
+    };
+    // The agent's velocity, path state and distance left, and where its object goes, from its
+    // crowd record and its object alone (safe on any worker); then the object is placed, on
+    // the main thread.
+    void read_back(NavMeshAgent& a, float dt, Placement& out);
+    void place(NavMeshAgent& a, const Placement& p);
 
     struct Scratch;
 
@@ -188,6 +195,7 @@ class NavMeshService : public Service {
     float crowd_max_radius_ = 0;
 
     std::vector<NavMeshAgent*> agents_;  // enabled agents, on the mesh or waiting
+    std::vector<Placement> placements_;  // per agent, this frame's (scratch of step)
     std::size_t joined_ = 0;             // agents in the crowd
     uint64_t searches_ = 0;
     uint64_t adjusts_ = 0;

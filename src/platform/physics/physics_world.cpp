@@ -3,11 +3,13 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstring>
 #include <unordered_map>
 
+#include "platform/host/jobs.hpp"
 #include "platform/host/object.hpp"
 #include "platform/physics/box_collider.hpp"
 #include "platform/physics/capsule_collider.hpp"
@@ -162,7 +164,6 @@ enum class Bounds : uint8_t { Round, Turned, Asked };
 // colliders, their objects or their shapes.
 struct Slot {
     btCollisionObject* co = nullptr;  // null: free record
-    int node = -1;                    // its object's
     Bounds bounds = Bounds::Asked;
     bool fat = false;      // query_box is larger than box
     uint8_t layer = 0;     // the record's, for telling whether its sensor tree is kept
@@ -177,7 +178,6 @@ struct Slot {
 // An object that has colliders, or whose descendants do. A parent stands before its children in
 // the array, so one pass in order places every object from its parent's placement.
 struct Node {
-    int parent = -1;
     int refs = 0;  // its colliders and child nodes; 0: a free slot
     int layer = 0;
     Pose local;  // as the object had it at the last sync that read it
@@ -358,6 +358,11 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<Link[]>> link_blocks;
     std::vector<Record> records;
     std::vector<Slot> slots;  // one per record
+    // Per record, its object's node (-1: a free record); per node, its parent's (-1: none). Kept
+    // apart from the slots and nodes, so that a sync passing over what did not move reads only
+    // packed arrays, not records a worker has just written.
+    std::vector<int> slot_node;
+    std::vector<int> node_parent;
     // Per record, what the next sync must look at besides a move of its object: kLook (its
     // settings changed, or it is new) and kFat (its query bounds are to shrink once it stands
     // still).
@@ -366,12 +371,17 @@ struct PhysicsWorld::Impl {
     // Per record, the host frame of the last sync that moved it: kept apart, so that telling
     // which fat bounds may shrink reads a packed array, not every record.
     std::vector<uint64_t> moved_at;
+    // Per record, what this sync's parallel pass already did of its turn (see prepare_moves).
+    static constexpr uint8_t kNotPrepared = 0, kMovedInside = 1, kMovedBoxed = 2;
+    std::vector<uint8_t> prepared;
     // The objects of the colliders and their ancestors, and per node what changed since the
     // last sync: kPlaced (its placement, or an ancestor's), kRelinked (its chain of parents),
     // kLayer (its own layer).
     static constexpr uint8_t kPlaced = 1, kRelinked = 2, kLayer = 4;
     std::vector<Node> nodes;
     std::vector<uint8_t> node_change;
+    std::vector<uint8_t> node_inherited;  // place_nodes' scratch, swapped with node_change
+    bool any_placed = false;              // this sync: some node's placement changed
     std::size_t free_nodes = 0;
     bool renumber_due = false;
     std::vector<Object*> moved;
@@ -557,6 +567,12 @@ struct PhysicsWorld::Impl {
         btVector3 lo(0, 0, 0), hi(0, 0, 0);
         bounds_at(s, xf, lo, hi);
         s.box = btDbvtVolume::FromMM(lo, hi);
+        store_bounds(i, moving);
+    }
+
+    // Hands a slot's new exact bounds to the query broadphase and its sensor tree.
+    void store_bounds(std::size_t i, bool moving) {
+        Slot& s = slots[i];
         if (!moving) {
             set_query_box(i, s.box, false);
         } else if (!s.query_box.Contain(s.box)) {
@@ -712,13 +728,13 @@ struct PhysicsWorld::Impl {
         const int p = o.parent() ? node_for(*o.parent()) : -1;
         if (p >= 0) ++nodes[static_cast<std::size_t>(p)].refs;
         Node n;
-        n.parent = p;
         n.layer = o.layer();
         n.local = local_pose(o);
         n.world = p >= 0 ? compose(nodes[static_cast<std::size_t>(p)].world, n.local) : n.local;
         n.object = Ref<Object>(&o);
         const int i = static_cast<int>(nodes.size());
         nodes.push_back(std::move(n));
+        node_parent.push_back(p);
         node_change.push_back(kPlaced | kRelinked | kLayer);
         o.physics_node = i;
         return i;
@@ -731,8 +747,9 @@ struct PhysicsWorld::Impl {
             Node& n = nodes[static_cast<std::size_t>(i)];
             if (--n.refs > 0) return;
             if (Object* o = n.object.get()) o->physics_node = -1;
-            const int p = n.parent;
+            const int p = node_parent[static_cast<std::size_t>(i)];
             n = Node{};
+            node_parent[static_cast<std::size_t>(i)] = -1;
             node_change[static_cast<std::size_t>(i)] = 0;
             ++free_nodes;
             i = p;
@@ -747,7 +764,7 @@ struct PhysicsWorld::Impl {
         for (std::size_t i = 0; i < n; ++i) {
             if (nodes[i].refs == 0) continue;
             int d = 0;
-            for (int p = nodes[i].parent; p >= 0; p = nodes[static_cast<std::size_t>(p)].parent)
+            for (int p = node_parent[i]; p >= 0; p = node_parent[static_cast<std::size_t>(p)])
                 ++d;
             depth[i] = d;
         }
@@ -761,20 +778,24 @@ struct PhysicsWorld::Impl {
         for (std::size_t k = 0; k < order.size(); ++k)
             to[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
         std::vector<Node> moved_nodes;
+        std::vector<int> moved_parent;
         std::vector<uint8_t> moved_change;
         moved_nodes.reserve(order.size());
+        moved_parent.reserve(order.size());
         moved_change.reserve(order.size());
         for (int old : order) {
             Node& x = nodes[static_cast<std::size_t>(old)];
-            if (x.parent >= 0) x.parent = to[static_cast<std::size_t>(x.parent)];
+            const int p = node_parent[static_cast<std::size_t>(old)];
+            moved_parent.push_back(p >= 0 ? to[static_cast<std::size_t>(p)] : -1);
             if (Object* o = x.object.get()) o->physics_node = to[static_cast<std::size_t>(old)];
             moved_change.push_back(node_change[static_cast<std::size_t>(old)]);
             moved_nodes.push_back(std::move(x));
         }
         nodes.swap(moved_nodes);
+        node_parent.swap(moved_parent);
         node_change.swap(moved_change);
-        for (Slot& s : slots)
-            if (s.co) s.node = to[static_cast<std::size_t>(s.node)];
+        for (int& node : slot_node)
+            if (node >= 0) node = to[static_cast<std::size_t>(node)];
         free_nodes = 0;
         renumber_due = false;
     }
@@ -793,8 +814,10 @@ struct PhysicsWorld::Impl {
             index = static_cast<int>(records.size());
             records.emplace_back();
             slots.emplace_back();
+            slot_node.push_back(-1);
             visit.push_back(0);
             moved_at.push_back(0);
+            prepared.push_back(kNotPrepared);
         }
         const auto i = static_cast<std::size_t>(index);
         Record& r = records[i];
@@ -810,8 +833,9 @@ struct PhysicsWorld::Impl {
         Slot& s = slots[i];
         s = Slot{};
         s.co = r.co();
-        s.node = node_for(*r.object);
-        ++nodes[static_cast<std::size_t>(s.node)].refs;
+        const int node = node_for(*r.object);
+        slot_node[i] = node;
+        ++nodes[static_cast<std::size_t>(node)].refs;
         s.pose = world_of(*r.object);
         r.key = c.shape_key();
         r.layer = r.object->layer();
@@ -852,7 +876,8 @@ struct PhysicsWorld::Impl {
         r.link->object_ref.reset();
         if (r.trigger) --trigger_records;
         count_trigger(r.layer, r.trigger, -1);
-        release(slots[i].node);
+        release(slot_node[i]);
+        slot_node[i] = -1;
         slots[i] = Slot{};
         visit[i] = 0;
         r.collider = nullptr;
@@ -882,10 +907,11 @@ struct PhysicsWorld::Impl {
             const int p = o->parent() ? node_for(*o->parent()) : -1;
             Node& x = nodes[static_cast<std::size_t>(i)];
             uint8_t& change = node_change[static_cast<std::size_t>(i)];
-            if (p != x.parent) {
+            int& parent = node_parent[static_cast<std::size_t>(i)];
+            if (p != parent) {
                 if (p >= 0) ++nodes[static_cast<std::size_t>(p)].refs;
-                const int old = x.parent;
-                x.parent = p;
+                const int old = parent;
+                parent = p;
                 release(old);
                 change |= kPlaced | kRelinked;
                 if (p > i) renumber_due = true;
@@ -902,19 +928,78 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Every node in order, each placed once from its parent's placement where it or an
-    // ancestor moved. Independent but for the parent, which stands earlier.
+    // Every node placed once where it or an ancestor moved, across the workers. A node works out
+    // the new placement of its moved ancestors itself, from the highest one down, with the same
+    // products as a pass in parent-first order, so the same bits; it reads its ancestors' own
+    // placements only, never a world placement another worker may be writing. Its change comes
+    // out with what it inherits (an ancestor placed or relinked), as the later passes read it.
     void place_nodes() {
+        const std::size_t n = nodes.size();
+        any_placed = std::any_of(node_change.begin(), node_change.end(),
+                                 [](uint8_t c) { return (c & kPlaced) != 0; });
+        if (!any_placed) return;  // then nobody inherits anything either
+        node_inherited.resize(n);
+        Jobs& jobs = host.service<Jobs>();
+        const std::size_t grain = std::max<std::size_t>(
+            kPrepareGrain, n / (16 * static_cast<std::size_t>(jobs.threads())));
+        std::atomic<bool> deep{false};
+        jobs.parallel_for(n, grain, [&](std::size_t begin, std::size_t end, int) {
+            for (std::size_t i = begin; i < end; ++i)
+                if (!place_node(i)) deep.store(true, std::memory_order_relaxed);
+        });
+        node_change.swap(node_inherited);
+        if (deep.load(std::memory_order_relaxed)) place_deep_nodes();
+    }
+
+    static constexpr int kChain = 32;  // ancestors a node places itself; deeper ones go in order
+    static constexpr uint8_t kDeep = 0x80;
+
+    // False when the node stands deeper than kChain under a moved ancestor: left to the ordered
+    // pass, marked kDeep.
+    bool place_node(std::size_t i) {
+        Node& x = nodes[i];
+        const uint8_t own = node_change[i];
+        uint8_t& out = node_inherited[i];
+        if (x.refs == 0) {
+            out = own;
+            return true;
+        }
+        int chain[kChain];
+        int depth = 0;
+        int top = -1;  // the chain's highest placed node
+        uint8_t inherited = 0;
+        for (int a = static_cast<int>(i); a >= 0; a = node_parent[static_cast<std::size_t>(a)]) {
+            const uint8_t c = node_change[static_cast<std::size_t>(a)];
+            if (a != static_cast<int>(i)) inherited |= c & (kPlaced | kRelinked);
+            if (depth < kChain) chain[depth] = a;
+            if (c & kPlaced) top = depth;
+            ++depth;
+        }
+        out = own | inherited;
+        if (top < 0) return true;
+        if (top >= kChain) {
+            out |= kDeep;
+            return false;
+        }
+        const Node& t = nodes[static_cast<std::size_t>(chain[top])];
+        const int above = node_parent[static_cast<std::size_t>(chain[top])];
+        Pose w =
+            above >= 0 ? compose(nodes[static_cast<std::size_t>(above)].world, t.local) : t.local;
+        for (int k = top - 1; k >= 0; --k)
+            w = compose(w, nodes[static_cast<std::size_t>(chain[k])].local);
+        x.world = w;
+        return true;
+    }
+
+    // The nodes below a very deep moved ancestor, in order: each from its parent's placement,
+    // which an earlier node of the array settled.
+    void place_deep_nodes() {
         for (std::size_t i = 0; i < nodes.size(); ++i) {
-            Node& x = nodes[i];
-            if (x.refs == 0) continue;
             uint8_t& change = node_change[i];
-            if (x.parent >= 0)
-                change |= node_change[static_cast<std::size_t>(x.parent)] & (kPlaced | kRelinked);
-            if (!(change & kPlaced)) continue;
-            x.world = x.parent >= 0
-                          ? compose(nodes[static_cast<std::size_t>(x.parent)].world, x.local)
-                          : x.local;
+            if (!(change & kDeep)) continue;
+            change &= static_cast<uint8_t>(~kDeep);
+            Node& x = nodes[i];
+            x.world = compose(nodes[static_cast<std::size_t>(node_parent[i])].world, x.local);
         }
     }
 
@@ -936,7 +1021,7 @@ struct PhysicsWorld::Impl {
             const Object* o = x.object.get();
             assert(o && o->physics_node == static_cast<int>(i));
             const int p = o->parent() ? o->parent()->physics_node : -1;
-            const bool still = p == x.parent && same_pose(local_pose(*o), x.local) &&
+            const bool still = p == node_parent[i] && same_pose(local_pose(*o), x.local) &&
                                same_pose(world_of(*o), x.world) && o->layer() == x.layer;
             assert(still && "an object changed without telling the physics world");
             (void)still;
@@ -945,15 +1030,63 @@ struct PhysicsWorld::Impl {
             const Record& r = records[i];
             if (!r.collider || (visit[i] & kLook)) continue;
             const Slot& s = slots[i];
-            const bool still = same_shape(*r.collider, r.key) &&
-                               r.collider->isTrigger == r.trigger &&
-                               ((node_change[static_cast<std::size_t>(s.node)] & kPlaced) ||
-                                same_pose(s.pose, nodes[static_cast<std::size_t>(s.node)].world));
+            const bool still =
+                same_shape(*r.collider, r.key) && r.collider->isTrigger == r.trigger &&
+                ((node_change[static_cast<std::size_t>(slot_node[i])] & kPlaced) ||
+                 same_pose(s.pose, nodes[static_cast<std::size_t>(slot_node[i])].world));
             assert(still && "a collider changed without telling the physics world");
             (void)still;
         }
     }
 #endif
+
+    // The plain moves, worked out across the job system's workers before the ordered pass: a
+    // collider whose object moved and nothing else about it changed gets its placement, its
+    // Bullet transform and its exact bounds here, each from its own slot and node alone. Where
+    // its bounds still fit both structures' (fat) boxes, as a walking crowd's do most frames,
+    // its turn is over; otherwise the ordered pass hands the new bounds on, in record order,
+    // so Bullet's trees see the same calls in the same order as before.
+    void prepare_moves(uint64_t frame) {
+        if (!any_placed) return;  // nothing moved: nothing to prepare, and prepared[] is all clear
+        Jobs& jobs = host.service<Jobs>();
+        const std::size_t n = slots.size();
+        const std::size_t grain = std::max<std::size_t>(
+            kPrepareGrain, n / (16 * static_cast<std::size_t>(jobs.threads())));
+        std::atomic<uint32_t> stale{0};
+        jobs.parallel_for(n, grain, [&](std::size_t begin, std::size_t end, int) {
+            uint32_t chunk_stale = 0;
+            for (std::size_t i = begin; i < end; ++i)
+                prepared[i] = prepare_move(i, frame, chunk_stale);
+            if (chunk_stale) stale.fetch_or(chunk_stale, std::memory_order_relaxed);
+        });
+        stale_trees |= stale.load(std::memory_order_relaxed);
+    }
+    static constexpr std::size_t kPrepareGrain = 512;
+
+    uint8_t prepare_move(std::size_t i, uint64_t frame, uint32_t& stale) {
+        const int node = slot_node[i];
+        if (node < 0 || (visit[i] & kLook) || bodies_dirty) return kNotPrepared;
+        const uint8_t change = node_change[static_cast<std::size_t>(node)];
+        if ((change & (kPlaced | kRelinked | kLayer)) != kPlaced) return kNotPrepared;
+        Slot& s = slots[i];
+        const Node& x = nodes[static_cast<std::size_t>(node)];
+        if (!(x.world.scale == s.pose.scale)) return kNotPrepared;
+        if (x.world.pos == s.pose.pos && x.world.rot == s.pose.rot) return kNotPrepared;
+        s.pose = x.world;
+        moved_at[i] = frame;
+        const btTransform xf = placed(s);
+        s.co->getWorldTransform() = xf;
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
+        bounds_at(s, xf, lo, hi);
+        s.box = btDbvtVolume::FromMM(lo, hi);
+        if (!s.query_box.Contain(s.box)) return kMovedBoxed;
+        // A tree nobody searches is brought up to date when a search first needs it.
+        if (!((kept_trees >> s.layer) & 1u)) {
+            stale |= 1u << s.layer;
+            return kMovedInside;
+        }
+        return records[i].leaf->volume.Contain(s.box) ? kMovedInside : kMovedBoxed;
+    }
 
     void sync() {
         FrameProfile::Scope profile(host.profile(), ProfilePhase::Sync);
@@ -968,22 +1101,30 @@ struct PhysicsWorld::Impl {
 #ifndef NDEBUG
         check_unlooked();
 #endif
+        prepare_moves(frame);
         // Every record in order, as their turns always came, so Bullet sees the same calls in
         // the same order. Each reads its slot and its node; only what moved is written to Bullet.
         const std::size_t n = slots.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Slot& s = slots[i];
-            if (!s.co) continue;
-            const uint8_t change = node_change[static_cast<std::size_t>(s.node)];
+            const uint8_t prep = prepared[i];
+            if (prep != kNotPrepared) {
+                prepared[i] = kNotPrepared;
+                if (prep == kMovedBoxed) store_bounds(i, true);
+                continue;
+            }
+            const int node = slot_node[i];
+            if (node < 0) continue;
+            const uint8_t change = node_change[static_cast<std::size_t>(node)];
             const bool look = visit[i] & kLook;
             if (!look && !(change & (kPlaced | kLayer))) {
                 if ((visit[i] & kFat) && frame - moved_at[i] >= 2)
-                    set_query_box(i, s.box, false);  // fat, and standing still
+                    set_query_box(i, slots[i].box, false);  // fat, and standing still
                 continue;
             }
+            Slot& s = slots[i];
             visit[i] &= static_cast<uint8_t>(~kLook);
             Record& r = records[i];
-            const Node& x = nodes[static_cast<std::size_t>(s.node)];
+            const Node& x = nodes[static_cast<std::size_t>(node)];
             if ((change & kRelinked) || bodies_dirty) r.co()->setUserIndex2(body_key(*r.object));
             bool changed = false, moved = false;
             if ((look && !same_shape(*r.collider, r.key)) || !(x.world.scale == s.pose.scale)) {
@@ -1048,11 +1189,21 @@ struct PhysicsWorld::Impl {
 
     // --- trigger contacts ---
 
-    // Collects the pairs a trigger's bounds meet in one sensor tree.
+    // What the searches of one chunk of slots found: the pairs settled exactly, and the pairs
+    // for Bullet's pair tests, in the order the chunk met them. Kept across frames for their room.
+    struct Searched {
+        std::vector<Found> found;
+        std::vector<std::pair<btCollisionObject*, btCollisionObject*>> for_bullet;
+    };
+    std::vector<Searched> searched;
+
+    // Collects the pairs a trigger's bounds meet in one sensor tree. Reads the world only, so
+    // many run at once.
     struct SensorSearch : btDbvt::ICollide {
-        Impl& impl;
+        const Impl& impl;
         btCollisionObject* self;
-        SensorSearch(Impl& i, btCollisionObject* s) : impl(i), self(s) {}
+        Searched& out;
+        SensorSearch(const Impl& i, btCollisionObject* s, Searched& o) : impl(i), self(s), out(o) {}
         void Process(const btDbvtNode* leaf) override {
             auto* other = static_cast<btCollisionObject*>(leaf->data);
             // Two triggers find each other: the older one keeps the pair.
@@ -1068,14 +1219,53 @@ struct PhysicsWorld::Impl {
                 const btCollisionObject* a = self;
                 const btCollisionObject* b = other;
                 if (serial_of(a) > serial_of(b)) std::swap(a, b);
-                impl.found.push_back({key, collider_of(a), collider_of(b)});
+                out.found.push_back({key, collider_of(a), collider_of(b)});
                 return;
             }
-            btBroadphasePair* p = impl.sensor_pairs.addOverlappingPair(
-                self->getBroadphaseHandle(), other->getBroadphaseHandle());
-            if (p) p->m_internalTmpValue = impl.stamp;
+            out.for_bullet.emplace_back(self, other);
         }
     };
+
+    // Each trigger searches the trees of the layers it may touch, read from the packed slots,
+    // chunks of slots across the workers. A tree whose whole bounds it misses (a crowd's notice
+    // volumes far from the one player) is passed over before a search is set up. The chunks'
+    // finds are then taken in slot order, so Bullet's pair cache sees the pairs in the same
+    // order as one search after another would give them.
+    void search_triggers() {
+        Jobs& jobs = host.service<Jobs>();
+        const std::size_t n = slots.size();
+        const std::size_t grain = std::max<std::size_t>(
+            kPrepareGrain, n / (16 * static_cast<std::size_t>(jobs.threads())));
+        const std::size_t chunks = (n + grain - 1) / grain;
+        if (searched.size() < chunks) searched.resize(chunks);
+        // By chunk number, each chunk of `grain` slots with its own finds.
+        jobs.parallel_for(chunks, 1, [&](std::size_t first, std::size_t last, int) {
+            for (std::size_t c = first; c < last; ++c) {
+                Searched& out = searched[c];
+                out.found.clear();
+                out.for_bullet.clear();
+                for (std::size_t i = c * grain, end = std::min(n, i + grain); i < end; ++i) {
+                    const Slot& s = slots[i];
+                    if (!s.co || !s.trigger) continue;
+                    for (uint32_t row = matrix[s.layer]; row; row &= row - 1) {
+                        const btDbvt& tree = trees[std::countr_zero(row)];
+                        if (!tree.m_root || !Intersect(tree.m_root->volume, s.box)) continue;
+                        SensorSearch search(*this, s.co, out);
+                        tree.collideTV(tree.m_root, s.box, search);
+                    }
+                }
+            }
+        });
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const Searched& out = searched[c];
+            found.insert(found.end(), out.found.begin(), out.found.end());
+            for (const auto& [self, other] : out.for_bullet) {
+                btBroadphasePair* p = sensor_pairs.addOverlappingPair(self->getBroadphaseHandle(),
+                                                                      other->getBroadphaseHandle());
+                if (p) p->m_internalTmpValue = stamp;
+            }
+        }
+    }
 
     void find_contacts() {
         found.clear();
@@ -1083,20 +1273,10 @@ struct PhysicsWorld::Impl {
         for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i)
             dispatcher.getManifoldByIndexInternal(i)->clearManifold();
         ++stamp;
-        if (trigger_records > 0) refresh_trees(searched_trees());
-        // Each trigger searches the trees of the layers it may touch, read from the packed
-        // slots. A tree whose whole bounds it misses (a crowd's notice volumes far from the one
-        // player) is passed over before a search is set up.
-        if (trigger_records > 0)
-            for (const Slot& s : slots) {
-                if (!s.co || !s.trigger) continue;
-                for (uint32_t row = matrix[s.layer]; row; row &= row - 1) {
-                    btDbvt& tree = trees[std::countr_zero(row)];
-                    if (!tree.m_root || !Intersect(tree.m_root->volume, s.box)) continue;
-                    SensorSearch search(*this, s.co);
-                    tree.collideTV(tree.m_root, s.box, search);
-                }
-            }
+        if (trigger_records > 0) {
+            refresh_trees(searched_trees());
+            search_triggers();
+        }
         btBroadphasePairArray& pairs = sensor_pairs.getOverlappingPairArray();
         for (int i = pairs.size() - 1; i >= 0; --i)
             if (pairs[i].m_internalTmpValue != stamp)
