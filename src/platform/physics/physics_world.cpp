@@ -1243,6 +1243,8 @@ struct PhysicsWorld::Impl {
             for (std::size_t c = first; c < last; ++c) {
                 Searched& out = searched[c];
                 out.found.clear();
+                // Room for a contact per slot, so a crowd walking from chunk to chunk grows none.
+                if (out.found.capacity() < grain) out.found.reserve(grain);
                 out.for_bullet.clear();
                 for (std::size_t i = c * grain, end = std::min(n, i + grain); i < end; ++i) {
                     const Slot& s = slots[i];
