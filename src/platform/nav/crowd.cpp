@@ -30,9 +30,10 @@ constexpr int kPathMaxAgents = 8;           // new full searches queued per upda
 constexpr int kMaxNeighbourIds = 32;        // grid hits looked at per agent
 constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kCollisionIterations = 4;
-// Agents per chunk of a parallel phase: at least enough work to outweigh handing a chunk over,
-// and about four chunks a thread, so a thread that drew slow agents is helped out.
-constexpr std::size_t kMinGrain = 16;
+// Agents per chunk of a parallel phase: at least enough work to outweigh handing a chunk over
+// (a crowd of a few dozen runs on the calling thread alone), and up to kChunksPerThread chunks a
+// thread, so a thread that drew slow agents is helped out.
+constexpr std::size_t kMinGrain = 48;
 // Phases of a few hundred nanoseconds an agent (path checks, pushing apart) gain nothing from a
 // chunk smaller than this.
 constexpr std::size_t kLightGrain = 256;
