@@ -1,8 +1,12 @@
 // Frame dispatch of the host: the cost of an `update` call, and of routines that wait on timers
-// (they should cost nothing per frame while they wait).
+// (they should cost nothing per frame while they wait); and of a job system fork and join.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <vector>
+
 #include "platform/host/host.hpp"
+#include "platform/host/jobs.hpp"
 
 namespace {
 
@@ -97,3 +101,33 @@ void BM_FindFirst(benchmark::State& state) {
 BENCHMARK(BM_FindFirst);
 
 }  // namespace
+
+// What one parallel_for of tiny chunks costs the main thread: back to back (the workers still
+// awake) and after the main thread worked alone for a while (the workers gone idle), as between
+// a frame's serial phases. {threads, microseconds of work alone before each}.
+void BM_JobsForkJoin(benchmark::State& state) {
+    Jobs jobs;
+    jobs.set_threads(static_cast<int>(state.range(0)));
+    const auto alone = std::chrono::microseconds(state.range(1));
+    std::vector<int> items(64);
+    for (auto _ : state) {
+        const auto until = std::chrono::steady_clock::now() + alone;
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        const auto start = std::chrono::steady_clock::now();
+        jobs.parallel_for(items.size(), 4, [&](std::size_t begin, std::size_t end, int worker) {
+            for (std::size_t i = begin; i < end; ++i)
+                items[i] += worker;
+        });
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    benchmark::DoNotOptimize(items.data());
+}
+BENCHMARK(BM_JobsForkJoin)
+    ->Args({4, 0})
+    ->Args({4, 50})
+    ->Args({4, 1000})
+    ->Args({8, 1000})
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -30,9 +30,10 @@ constexpr int kPathMaxAgents = 8;           // new full searches queued per upda
 constexpr int kMaxNeighbourIds = 32;        // grid hits looked at per agent
 constexpr float kCollisionResolveFactor = 0.7f;
 constexpr int kCollisionIterations = 4;
-// Agents per chunk of a parallel phase: at least enough work to outweigh handing a chunk over,
-// and about four chunks a thread, so a thread that drew slow agents is helped out.
-constexpr std::size_t kMinGrain = 16;
+// Agents per chunk of a parallel phase: at least enough work to outweigh handing a chunk over
+// (a crowd of a few dozen runs on the calling thread alone), and up to kChunksPerThread chunks a
+// thread, so a thread that drew slow agents is helped out.
+constexpr std::size_t kMinGrain = 48;
 // Phases of a few hundred nanoseconds an agent (path checks, pushing apart) gain nothing from a
 // chunk smaller than this.
 constexpr std::size_t kLightGrain = 256;
@@ -176,6 +177,9 @@ void Crowd::purge() {
     samples_.clear();
     before_pos_.clear();
     before_vel_.clear();
+    desired_vel_.clear();
+    radius_.clear();
+    height_.clear();
     push_a_.clear();
     push_b_.clear();
     path_result_.clear();
@@ -224,8 +228,10 @@ bool Crowd::init(int max_agents, float max_agent_radius, dtNavMesh* nav) {
     }
     active_.reserve(static_cast<std::size_t>(max_agents));
     samples_.assign(static_cast<std::size_t>(max_agents), 0);
-    for (std::vector<float>* v : {&before_pos_, &before_vel_, &push_a_, &push_b_})
+    for (std::vector<float>* v : {&before_pos_, &before_vel_, &desired_vel_, &push_a_, &push_b_})
         v->assign(3 * static_cast<std::size_t>(max_agents), 0.f);
+    radius_.assign(static_cast<std::size_t>(max_agents), 0.f);
+    height_.assign(static_cast<std::size_t>(max_agents), 0.f);
 
     query_ = dtAllocNavMeshQuery();
     if (!query_ || dtStatusFailed(query_->init(nav, kCommonNodes))) return false;
@@ -375,21 +381,27 @@ void Crowd::update(float dt, Jobs* jobs) {
     update_move_requests();
     optimize_topology(dt);
 
+    // The grid, and the packed copies of where everyone stands, how fast they go and how big
+    // they are, which hold until the step.
     grid_.clear();
     for (std::size_t i = 0; i < n; ++i) {
-        const float* p = active_[i]->npos;
-        const float r = active_[i]->params.radius;
+        const dtCrowdAgent& ag = *active_[i];
+        const float* p = ag.npos;
+        const float r = ag.params.radius;
         grid_.add_item(static_cast<unsigned short>(i), p[0] - r, p[2] - r, p[0] + r, p[2] + r);
+        const auto k = static_cast<std::size_t>(index_of(&ag));
+        dtVcopy(&before_pos_[3 * k], ag.npos);
+        dtVcopy(&before_vel_[3 * k], ag.vel);
+        radius_[k] = r;
+        height_[k] = ag.params.height;
     }
     grid_.finish();
 
     // Boundary, neighbours, corners, off-mesh start, steering: reads others' positions and
-    // sizes. Each agent also notes where it stands and how fast it goes, for the next phase.
+    // sizes. Each agent notes its desired velocity for the next phase.
     each(kMinGrain, [&](dtCrowdAgent& ag, Worker& w, std::size_t) {
-        const std::size_t k = 3 * static_cast<std::size_t>(index_of(&ag));
-        dtVcopy(&before_pos_[k], ag.npos);
-        dtVcopy(&before_vel_[k], ag.vel);
         near_and_steer(ag, w);
+        dtVcopy(&desired_vel_[3 * static_cast<std::size_t>(index_of(&ag))], ag.dvel);
     });
 
     // Avoidance, then the step: reads others' desired velocities and their positions and
@@ -665,9 +677,10 @@ void Crowd::near_and_steer(dtCrowdAgent& ag, Worker& w) {
         for (int i = 0; i < nids; ++i) {
             const dtCrowdAgent* other = active_[ids[i]];
             if (other == &ag) continue;
+            const auto k = static_cast<std::size_t>(index_of(other));
             float diff[3];
-            dtVsub(diff, ag.npos, other->npos);
-            if (std::fabs(diff[1]) >= (ag.params.height + other->params.height) / 2.0f) continue;
+            dtVsub(diff, ag.npos, &before_pos_[3 * k]);
+            if (std::fabs(diff[1]) >= (ag.params.height + height_[k]) / 2.0f) continue;
             diff[1] = 0;
             const float dist_sqr = dtVlenSqr(diff);
             if (dist_sqr > dtSqr(range)) continue;
@@ -732,9 +745,8 @@ void Crowd::near_and_steer(dtCrowdAgent& ag, Worker& w) {
         float weights = 0;
         float disp[3] = {0, 0, 0};
         for (int j = 0; j < ag.nneis; ++j) {
-            const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
             float diff[3];
-            dtVsub(diff, ag.npos, nei.npos);
+            dtVsub(diff, ag.npos, &before_pos_[3 * static_cast<std::size_t>(ag.neis[j].idx)]);
             diff[1] = 0;
             const float dist_sqr = dtVlenSqr(diff);
             if (dist_sqr < 0.00001f) continue;
@@ -765,9 +777,8 @@ void Crowd::plan_velocity(dtCrowdAgent& ag, Worker& w, int& samples) {
     dtObstacleAvoidanceQuery& avoid = *w.avoid;
     avoid.reset();
     for (int j = 0; j < ag.nneis; ++j) {
-        const std::size_t k = 3 * static_cast<std::size_t>(ag.neis[j].idx);
-        const dtCrowdAgent& nei = agents_[ag.neis[j].idx];
-        avoid.addCircle(&before_pos_[k], nei.params.radius, &before_vel_[k], nei.dvel);
+        const auto k = static_cast<std::size_t>(ag.neis[j].idx);
+        avoid.addCircle(&before_pos_[3 * k], radius_[k], &before_vel_[3 * k], &desired_vel_[3 * k]);
     }
     // Walls the agent faces (segments it stands behind do not count).
     for (int j = 0; j < ag.boundary.getSegmentCount(); ++j) {
@@ -790,14 +801,14 @@ bool Crowd::collision_push(dtCrowdAgent& ag, const float* pos) const {
     float weights = 0;
     for (int j = 0; j < ag.nneis; ++j) {
         const int idx1 = ag.neis[j].idx;
-        const dtCrowdAgent& nei = agents_[idx1];
+        const float nei_radius = radius_[static_cast<std::size_t>(idx1)];
         float diff[3];
         dtVsub(diff, own, &pos[3 * static_cast<std::size_t>(idx1)]);
         diff[1] = 0;
         float dist = dtVlenSqr(diff);
-        if (dist > dtSqr(ag.params.radius + nei.params.radius)) continue;
+        if (dist > dtSqr(ag.params.radius + nei_radius)) continue;
         dist = std::sqrt(dist);
-        float pen = (ag.params.radius + nei.params.radius) - dist;
+        float pen = (ag.params.radius + nei_radius) - dist;
         if (dist < 0.0001f) {
             // On top of each other: the two pick opposite sides of their desired velocity.
             if (idx0 > idx1)

@@ -77,9 +77,12 @@ class Crowd {
     std::unique_ptr<dtCrowdAgentAnimation[]> anims_;
     std::vector<dtCrowdAgent*> active_;  // the active agents in slot order, each update
     std::vector<int> samples_;           // velocity samples per active agent, summed in order
-    // Per slot, three floats each: positions and velocities before the step (what avoidance
-    // reads of neighbours while they move), and the two position buffers of the pushing apart.
-    std::vector<float> before_pos_, before_vel_, push_a_, push_b_;
+    // Per slot, three floats each: positions and velocities before the step, the desired
+    // velocities once steered, and the two position buffers of the pushing apart; and one float
+    // each: radius and height. What an agent reads of its neighbours comes from these packed
+    // copies, never from the records their workers are writing at the time.
+    std::vector<float> before_pos_, before_vel_, desired_vel_, push_a_, push_b_;
+    std::vector<float> radius_, height_;
     dtPathQueue path_queue_;
     dtObstacleAvoidanceParams avoidance_[DT_CROWD_MAX_OBSTAVOIDANCE_PARAMS] = {};
     dtQueryFilter filters_[DT_CROWD_MAX_QUERY_FILTER_TYPE];

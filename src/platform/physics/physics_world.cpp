@@ -580,6 +580,13 @@ struct PhysicsWorld::Impl {
             fat.Expand(btVector3(kBoundsMargin, kBoundsMargin, kBoundsMargin));
             set_query_box(i, fat, true);
         }
+        store_in_tree(i);
+    }
+
+    // Hands a slot's new exact bounds to its sensor tree, or marks the tree stale if nobody
+    // searches it.
+    void store_in_tree(std::size_t i) {
+        const Slot& s = slots[i];
         if (!((kept_trees >> s.layer) & 1u)) {
             stale_trees |= 1u << s.layer;
             return;
@@ -588,6 +595,40 @@ struct PhysicsWorld::Impl {
         btDbvtVolume fat = s.box;
         trees[r.layer].update(r.leaf, fat, kBoundsMargin);
     }
+
+    // The ordered pass hands query bounds to the two query broadphases through these queues,
+    // in record order, and empties them before anything else may touch a broadphase: each
+    // broadphase sees its calls in the same order as before, and the two take theirs at once.
+    struct QueryBox {
+        uint32_t record;
+        bool fat;  // the exact bounds with the margin round them; else the exact bounds
+    };
+    std::vector<QueryBox> world_boxes, trigger_boxes;
+
+    void queue_query_box(std::size_t i, bool fat) {
+        (slots[i].trigger ? trigger_boxes : world_boxes).push_back({static_cast<uint32_t>(i), fat});
+    }
+
+    void flush_query_boxes() {
+        auto drain = [this](std::vector<QueryBox>& queue) {
+            for (const QueryBox& q : queue) {
+                btDbvtVolume box = slots[q.record].box;
+                if (q.fat) box.Expand(btVector3(kBoundsMargin, kBoundsMargin, kBoundsMargin));
+                set_query_box(q.record, box, q.fat);
+            }
+            queue.clear();
+        };
+        if (std::min(world_boxes.size(), trigger_boxes.size()) < kQueueSplit) {
+            drain(world_boxes);
+            drain(trigger_boxes);
+            return;
+        }
+        host.service<Jobs>().parallel_for(2, 1, [&](std::size_t begin, std::size_t end, int) {
+            for (std::size_t q = begin; q < end; ++q)
+                drain(q == 0 ? world_boxes : trigger_boxes);
+        });
+    }
+    static constexpr std::size_t kQueueSplit = 16;  // fewer calls than this are not handed over
 
     // Brings the leaves of the trees that are about to be searched but were left alone.
     void refresh_trees(uint32_t searched) {
@@ -1109,7 +1150,10 @@ struct PhysicsWorld::Impl {
             const uint8_t prep = prepared[i];
             if (prep != kNotPrepared) {
                 prepared[i] = kNotPrepared;
-                if (prep == kMovedBoxed) store_bounds(i, true);
+                if (prep == kMovedBoxed) {
+                    if (!slots[i].query_box.Contain(slots[i].box)) queue_query_box(i, true);
+                    store_in_tree(i);
+                }
                 continue;
             }
             const int node = slot_node[i];
@@ -1118,9 +1162,10 @@ struct PhysicsWorld::Impl {
             const bool look = visit[i] & kLook;
             if (!look && !(change & (kPlaced | kLayer))) {
                 if ((visit[i] & kFat) && frame - moved_at[i] >= 2)
-                    set_query_box(i, slots[i].box, false);  // fat, and standing still
+                    queue_query_box(i, false);  // fat, and standing still
                 continue;
             }
+            flush_query_boxes();
             Slot& s = slots[i];
             visit[i] &= static_cast<uint8_t>(~kLook);
             Record& r = records[i];
@@ -1183,6 +1228,7 @@ struct PhysicsWorld::Impl {
             else if (s.fat && frame - moved_at[i] >= 2)
                 set_query_box(i, s.box, false);
         }
+        flush_query_boxes();
         std::fill(node_change.begin(), node_change.end(), uint8_t{0});
         bodies_dirty = false;
     }
