@@ -1143,6 +1143,9 @@ struct PhysicsWorld::Impl {
         check_unlooked();
 #endif
         prepare_moves(frame);
+        // Room for every record in the queues, taken only when records were added.
+        for (std::vector<QueryBox>* q : {&world_boxes, &trigger_boxes})
+            if (q->capacity() < slots.size()) q->reserve(slots.size());
         // Every record in order, as their turns always came, so Bullet sees the same calls in
         // the same order. Each reads its slot and its node; only what moved is written to Bullet.
         const std::size_t n = slots.size();
