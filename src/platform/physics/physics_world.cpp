@@ -981,8 +981,7 @@ struct PhysicsWorld::Impl {
         if (!any_placed) return;  // then nobody inherits anything either
         node_inherited.resize(n);
         Jobs& jobs = host.service<Jobs>();
-        const std::size_t grain = std::max<std::size_t>(
-            kPrepareGrain, n / (16 * static_cast<std::size_t>(jobs.threads())));
+        const std::size_t grain = grain_for(jobs, n);
         std::atomic<bool> deep{false};
         jobs.parallel_for(n, grain, [&](std::size_t begin, std::size_t end, int) {
             for (std::size_t i = begin; i < end; ++i)
@@ -1091,8 +1090,7 @@ struct PhysicsWorld::Impl {
         if (!any_placed) return;  // nothing moved: nothing to prepare, and prepared[] is all clear
         Jobs& jobs = host.service<Jobs>();
         const std::size_t n = slots.size();
-        const std::size_t grain = std::max<std::size_t>(
-            kPrepareGrain, n / (16 * static_cast<std::size_t>(jobs.threads())));
+        const std::size_t grain = grain_for(jobs, n);
         std::atomic<uint32_t> stale{0};
         jobs.parallel_for(n, grain, [&](std::size_t begin, std::size_t end, int) {
             uint32_t chunk_stale = 0;
@@ -1102,7 +1100,13 @@ struct PhysicsWorld::Impl {
         });
         stale_trees |= stale.load(std::memory_order_relaxed);
     }
-    static constexpr std::size_t kPrepareGrain = 512;
+    // Chunks of a parallel pass over n packed items: never under kMinChunk items (cheap work
+    // does not pay for handing a chunk over), and up to 16 a thread, so that one thread held
+    // up is helped out.
+    static constexpr std::size_t kMinChunk = 512;
+    static std::size_t grain_for(const Jobs& jobs, std::size_t n) {
+        return std::max(kMinChunk, n / (16 * static_cast<std::size_t>(jobs.threads())));
+    }
 
     uint8_t prepare_move(std::size_t i, uint64_t frame, uint32_t& stale) {
         const int node = slot_node[i];
@@ -1283,8 +1287,7 @@ struct PhysicsWorld::Impl {
     void search_triggers() {
         Jobs& jobs = host.service<Jobs>();
         const std::size_t n = slots.size();
-        const std::size_t grain = std::max<std::size_t>(
-            kPrepareGrain, n / (16 * static_cast<std::size_t>(jobs.threads())));
+        const std::size_t grain = grain_for(jobs, n);
         const std::size_t chunks = (n + grain - 1) / grain;
         if (searched.size() < chunks) searched.resize(chunks);
         // By chunk number, each chunk of `grain` slots with its own finds.
