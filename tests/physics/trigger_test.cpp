@@ -380,9 +380,15 @@ TEST(TriggerThreads, ContactsAreTheSameOnOneThreadOrMany) {
         Host& host = scene.w.host;
         host.service<Jobs>().set_threads(threads);
         constexpr int kWalkers = 700;
+        // Appended, not "W" + to_string(i): GCC 12 at -O3 warns falsely on that (-Wrestrict).
+        auto numbered = [](const char* prefix, int i) {
+            std::string name = prefix;
+            name += std::to_string(i);
+            return name;
+        };
         std::vector<Object*> walkers;
         for (int i = 0; i < kWalkers; ++i) {
-            Object& o = host.create_object("W" + std::to_string(i));
+            Object& o = host.create_object(numbered("W", i));
             o.set_position({static_cast<float>(i % 40), 0, static_cast<float>(i / 40)});
             auto& notice = o.add_component<SphereCollider>();
             notice.isTrigger = true;
@@ -395,7 +401,7 @@ TEST(TriggerThreads, ContactsAreTheSameOnOneThreadOrMany) {
             walkers.push_back(&o);
         }
         for (int k = 0; k < 4; ++k) {
-            Object& mover = host.create_object("Mover" + std::to_string(k));
+            Object& mover = host.create_object(numbered("Mover", k));
             mover.add_component<CapsuleCollider>();
             mover.add_component<Recorder>();
             mover.set_position({5.f + 8 * k, 0, 3});
@@ -403,8 +409,7 @@ TEST(TriggerThreads, ContactsAreTheSameOnOneThreadOrMany) {
         Lines all;
         for (int f = 0; f < 12; ++f) {
             for (int k = 0; k < 4; ++k)
-                host.find_path("/Mover" + std::to_string(k))
-                    ->set_position({5.f + 8 * k, 0, 3.f + f});
+                host.find_path(numbered("/Mover", k))->set_position({5.f + 8 * k, 0, 3.f + f});
             for (std::size_t i = 0; i < walkers.size(); i += 5)
                 walkers[i]->set_position(walkers[i]->position() + Vec3{0.35f, 0, 0});
             for (std::string& line : scene.frame())
