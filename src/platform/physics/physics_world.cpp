@@ -563,23 +563,24 @@ struct PhysicsWorld::Impl {
     // not every frame; once it stands still the query bounds shrink back, so that rays do not
     // test what they only pass near.
     void update_bounds(std::size_t i, const btTransform& xf, bool moving) {
-        Slot& s = slots[i];
-        btVector3 lo(0, 0, 0), hi(0, 0, 0);
-        bounds_at(s, xf, lo, hi);
-        s.box = btDbvtVolume::FromMM(lo, hi);
+        slots[i].box = exact_box(slots[i], xf);
         store_bounds(i, moving);
     }
 
-    // Hands a slot's new exact bounds to the query broadphase and its sensor tree.
+    static btDbvtVolume exact_box(const Slot& s, const btTransform& xf) {
+        btVector3 lo(0, 0, 0), hi(0, 0, 0);
+        bounds_at(s, xf, lo, hi);
+        return btDbvtVolume::FromMM(lo, hi);
+    }
+
+    // Hands a slot's new exact bounds to the query broadphase (through its queue) and its
+    // sensor tree.
     void store_bounds(std::size_t i, bool moving) {
-        Slot& s = slots[i];
-        if (!moving) {
-            set_query_box(i, s.box, false);
-        } else if (!s.query_box.Contain(s.box)) {
-            btDbvtVolume fat = s.box;
-            fat.Expand(btVector3(kBoundsMargin, kBoundsMargin, kBoundsMargin));
-            set_query_box(i, fat, true);
-        }
+        const Slot& s = slots[i];
+        if (!moving)
+            queue_query_box(i, false);
+        else if (!s.query_box.Contain(s.box))
+            queue_query_box(i, true);
         store_in_tree(i);
     }
 
@@ -596,9 +597,10 @@ struct PhysicsWorld::Impl {
         trees[r.layer].update(r.leaf, fat, kBoundsMargin);
     }
 
-    // The ordered pass hands query bounds to the two query broadphases through these queues,
-    // in record order, and empties them before anything else may touch a broadphase: each
-    // broadphase sees its calls in the same order as before, and the two take theirs at once.
+    // The sync hands query bounds to the two query broadphases through these queues, in record
+    // order, and empties them before anything else may touch a broadphase (a record's full
+    // turn, the end of the sync): each broadphase sees its calls in the same order as before,
+    // and the two take theirs at once.
     struct QueryBox {
         uint32_t record;
         bool fat;  // the exact bounds with the margin round them; else the exact bounds
@@ -996,14 +998,10 @@ struct PhysicsWorld::Impl {
 
     // False when the node stands deeper than kChain under a moved ancestor: left to the ordered
     // pass, marked kDeep.
+    // A free node has no parent and no change, so it comes out unchanged without a look at it.
     bool place_node(std::size_t i) {
-        Node& x = nodes[i];
         const uint8_t own = node_change[i];
         uint8_t& out = node_inherited[i];
-        if (x.refs == 0) {
-            out = own;
-            return true;
-        }
         int chain[kChain];
         int depth = 0;
         int top = -1;  // the chain's highest placed node
@@ -1027,7 +1025,7 @@ struct PhysicsWorld::Impl {
             above >= 0 ? compose(nodes[static_cast<std::size_t>(above)].world, t.local) : t.local;
         for (int k = top - 1; k >= 0; --k)
             w = compose(w, nodes[static_cast<std::size_t>(chain[k])].local);
-        x.world = w;
+        nodes[i].world = w;
         return true;
     }
 
@@ -1121,9 +1119,7 @@ struct PhysicsWorld::Impl {
         moved_at[i] = frame;
         const btTransform xf = placed(s);
         s.co->getWorldTransform() = xf;
-        btVector3 lo(0, 0, 0), hi(0, 0, 0);
-        bounds_at(s, xf, lo, hi);
-        s.box = btDbvtVolume::FromMM(lo, hi);
+        s.box = exact_box(s, xf);
         if (!s.query_box.Contain(s.box)) return kMovedBoxed;
         // A tree nobody searches is brought up to date when a search first needs it.
         if (!((kept_trees >> s.layer) & 1u)) {
@@ -1157,10 +1153,7 @@ struct PhysicsWorld::Impl {
             const uint8_t prep = prepared[i];
             if (prep != kNotPrepared) {
                 prepared[i] = kNotPrepared;
-                if (prep == kMovedBoxed) {
-                    if (!slots[i].query_box.Contain(slots[i].box)) queue_query_box(i, true);
-                    store_in_tree(i);
-                }
+                if (prep == kMovedBoxed) store_bounds(i, true);
                 continue;
             }
             const int node = slot_node[i];
@@ -1233,7 +1226,7 @@ struct PhysicsWorld::Impl {
             if (moved || changed)
                 update_bounds(i, xf, moved);
             else if (s.fat && frame - moved_at[i] >= 2)
-                set_query_box(i, s.box, false);
+                queue_query_box(i, false);
         }
         flush_query_boxes();
         std::fill(node_change.begin(), node_change.end(), uint8_t{0});
